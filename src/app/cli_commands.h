@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+namespace vornel {
+
+// Subcommands of vornel-cli. Each takes the arguments after its name and
+// returns the process exit status; output goes to stdout, warnings to stderr.
+int RunLstCheck(const QStringList& arguments);
+int RunGames(const QStringList& arguments, const QString& programFolder);
+
+} // namespace vornel

@@ -1,0 +1,106 @@
+#include "common/text_helpers.h"
+
+#include <QStringDecoder>
+
+#include <cstdint>
+#include <limits>
+
+namespace vornel {
+
+std::optional<int> ParseInteger(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    int base = 10;
+    if (i < n && (text.at(i) == QLatin1Char('$') || text.at(i) == QLatin1Char('x') || text.at(i) == QLatin1Char('X'))) {
+        base = 16;
+        ++i;
+    } else if (i + 1 < n && text.at(i) == QLatin1Char('0') &&
+               (text.at(i + 1) == QLatin1Char('x') || text.at(i + 1) == QLatin1Char('X'))) {
+        base = 16;
+        i += 2;
+    }
+    if (i >= n)
+        return std::nullopt;
+    const qint64 limit = base == 16 ? qint64(0xFFFFFFFF) : qint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
+    qint64 value = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool isDecimal = c >= '0' && c <= '9';
+        const bool isHex = isDecimal || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!(base == 10 ? isDecimal : isHex))
+            return std::nullopt;
+        const int digit = isDecimal ? c - u'0' : (c >= u'a' ? c - u'a' + 10 : c - u'A' + 10);
+        value = value * base + digit;
+        if (value > limit)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    return static_cast<int>(static_cast<std::uint32_t>(value));
+}
+
+QString GetAttribute(const QString& name, const QString& text) {
+    const QString assignment = name + QLatin1Char('=');
+    if (!text.contains(QLatin1Char(' ') + assignment) && !text.contains(QLatin1Char('<') + assignment))
+        return {};
+    const qsizetype at = text.indexOf(assignment);
+    const qsizetype start = at + assignment.size() + 1; // skip the opening quote, whatever it is
+    if (start > text.size())
+        return {};
+    const qsizetype end = text.indexOf(QLatin1Char('"'), start);
+    if (end < 0)
+        return {};
+    return text.mid(start, end - start);
+}
+
+QString TrimText(const QString& text) {
+    const auto isTrimmed = [](QChar c) { return c.unicode() <= 0x20; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isTrimmed(text.at(begin)))
+        ++begin;
+    while (end > begin && isTrimmed(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+QString DecodeLegacyText(const QByteArray& bytes, int language) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder legacy(language == 1 ? "CP932" : "windows-1252");
+    if (!legacy.isValid())
+        return QString::fromLatin1(bytes);
+    return legacy.decode(bytes);
+}
+
+bool HasUtf8Mark(const QByteArray& bytes) {
+    return bytes.startsWith("\xEF\xBB\xBF");
+}
+
+QList<QByteArray> SplitLines(const QByteArray& bytes) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        const bool last = end < 0;
+        if (last)
+            end = bytes.size();
+        qsizetype stop = end;
+        if (!last && stop > start && bytes.at(stop - 1) == '\r')
+            --stop;
+        lines.append(bytes.mid(start, stop - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace vornel

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/engine_api.h"
+
+#include <QString>
+
+namespace vornel {
+
+// Owns the engine function table: an engine library "libm1.so" in the
+// program folder when it is there and exports all eight functions, else the
+// built-in engine linked into the program. Create once at start-up, on the
+// GUI thread; the table stays valid for the object's lifetime.
+class EngineLibrary {
+public:
+    explicit EngineLibrary(const QString& programFolder);
+    ~EngineLibrary();
+    EngineLibrary(const EngineLibrary&) = delete;
+    EngineLibrary& operator=(const EngineLibrary&) = delete;
+
+    const EngineApi& api() const { return api_; }
+    // True when the table comes from an external library.
+    bool external() const { return handle_ != nullptr; }
+    QString source() const { return source_; }
+
+    // The built-in engine's table.
+    static EngineApi BuiltIn();
+
+private:
+    EngineApi api_;
+    void* handle_ = nullptr;
+    QString source_;
+};
+
+} // namespace vornel

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs every Debian 12 package that building, running and testing Vornel needs.
+# Runs as root; safe to run again.
+set -eu
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends \
+    build-essential cmake ninja-build pkg-config clang \
+    qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev \
+    libzip-dev zipcmp libsdl2-dev libasound2-dev \
+    libgtest-dev libgmock-dev googletest libbenchmark-dev \
+    xvfb xauth xdotool x11-utils imagemagick \
+    fonts-dejavu-core fonts-noto-cjk fonts-wine \
+    python3 clang-format
