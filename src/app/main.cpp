@@ -1,3 +1,85 @@
-int main() {
-    return 0;
+#include "app/settings_file.h"
+#include "catalogue/ui/rom_browser_dialog.h"
+#include "catalogue/ui/rom_info_dialog.h"
+#include "display/main_window.h"
+#include "mixer/ui/mixer_window.h"
+#include "options/options_dialog.h"
+#include "platform/shutdown_signals.h"
+#include "platform/single_instance.h"
+#include "tracklist/ui/track_list_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QProxyStyle>
+
+namespace {
+
+// Tooltips appear after 250 ms.
+class PlayerStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay)
+            return 250;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QString ProgramFolderOf(const char* argv0) {
+    // QCoreApplication::applicationDirPath needs the application object,
+    // which must not exist yet while a second instance checks the lock.
+    Q_UNUSED(argv0);
+    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return exe.left(exe.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+void RegisterTahoma() {
+    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
+        if (QFile::exists(QLatin1String(file)))
+            QFontDatabase::addApplicationFont(QLatin1String(file));
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    using namespace vornel;
+    // The player places its own windows, which needs X11 (XWayland on Wayland).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+    const bool allowMultiInstance = ReadAllowMultiInstance(ProgramFolderOf(argv[0]));
+    QCoreApplication::setApplicationName(kApplicationTitle);
+    QApplication application(argc, argv);
+    SingleInstance instance(kInstanceLockName);
+    if (!allowMultiInstance && instance.AnotherInstanceRuns())
+        return 0;
+
+    QApplication::setStyle(new PlayerStyle);
+    QGuiApplication::setApplicationDisplayName(kApplicationTitle);
+    RegisterTahoma();
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
+
+    auto* form1 = new TForm1;
+    instance.Claim([form1] { form1->RaiseForSecondInstance(); });
+    SecondaryWindows windows;
+    windows.trackList = new TForm2(form1);
+    windows.romBrowser = new TForm3(form1);
+    windows.options = new TForm4(form1);
+    windows.romInfo = new TForm5(form1);
+    windows.mixer = new TForm6(form1);
+    form1->AttachWindows(windows);
+
+    ShutdownSignals signals;
+    QObject::connect(&signals, &ShutdownSignals::shutdownRequested, form1, &QWidget::close);
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, form1, [form1] { form1->close(); });
+    application.setQuitOnLastWindowClosed(false);
+
+    form1->show();
+    const int status = application.exec();
+    delete form1;
+    instance.Release();
+    return status;
 }

@@ -1,0 +1,508 @@
+#include "display/main_window.h"
+
+#include "app/idle_thread.h"
+#include "app/lifecycle.h"
+#include "app/settings_file.h"
+#include "catalogue/ui/rom_browser_dialog.h"
+#include "catalogue/ui/rom_info_dialog.h"
+#include "display/display_area.h"
+#include "engine/wav_naming.h"
+#include "mixer/ui/mixer_window.h"
+#include "options/options_dialog.h"
+#include "tracklist/ui/track_list_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QThread>
+#include <QToolButton>
+
+namespace vornel {
+
+namespace {
+
+constexpr int kClientWidth = 388;
+constexpr int kClientHeight = 198;
+
+QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text, const QString& hint, QRect place,
+                        bool checkable, bool enabled) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setGeometry(place);
+    button->setCheckable(checkable);
+    button->setEnabled(enabled);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("TForm1"));
+    clock_.start();
+    CreateControls();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    // FormDestroy: the catalogue, the track list and the display buffers are
+    // owned by value and go with the window. The engine is shut down in
+    // FormClose; if the loop ended some other way, do it here once.
+    if (!closing_)
+        FormClose();
+}
+
+std::uint32_t TForm1::Now() const {
+    return static_cast<std::uint32_t>(clock_.elapsed());
+}
+
+void TForm1::CreateControls() {
+    setFixedSize(kClientWidth, kClientHeight);
+    PaintBox1 = new DisplayArea(this);
+    PaintBox1->setGeometry(6, 3, 376, 159);
+    auto* Bevel1 = new QFrame(this);
+    Bevel1->setFrameShape(QFrame::HLine);
+    Bevel1->setGeometry(-2, 165, 430, 2);
+
+    btnRec = MakeButton(this, "btnRec", QStringLiteral("\u25CF"), QStringLiteral("Toggle WAV Logging"),
+                        QRect(6, 171, 24, 22), true, false);
+    btnPrev = MakeButton(this, "btnPrev", QStringLiteral("\u23EE"), QStringLiteral("Previous Track (Z key)"),
+                         QRect(36, 171, 28, 22), false, false);
+    btnPlay = MakeButton(this, "btnPlay", QStringLiteral("\u25B6"), QStringLiteral("Play (X key)"),
+                         QRect(64, 171, 28, 22), false, false);
+    btnPause = MakeButton(this, "btnPause", QStringLiteral("\u23F8"), QStringLiteral("Pause (C key)"),
+                          QRect(92, 171, 28, 22), false, false);
+    btnStop = MakeButton(this, "btnStop", QStringLiteral("\u25A0"), QStringLiteral("Stop (V key)"),
+                         QRect(120, 171, 28, 22), false, false);
+    btnNext = MakeButton(this, "btnNext", QStringLiteral("\u23ED"), QStringLiteral("Next Track (B key)"),
+                         QRect(148, 171, 28, 22), false, false);
+    btnLoad = MakeButton(this, "btnLoad", QStringLiteral("\u23CF"), QStringLiteral("Load"), QRect(181, 171, 28, 22),
+                         false, true);
+    btnRepeat = MakeButton(this, "btnRepeat", QStringLiteral("\u21BB"), QStringLiteral("Repeat"),
+                           QRect(242, 172, 29, 21), true, true);
+    btnList = MakeButton(this, "btnList", QStringLiteral("L"), QStringLiteral("List Window"), QRect(274, 172, 20, 21),
+                         false, true);
+    btnMixer = MakeButton(this, "btnMixer", QStringLiteral("M"), QStringLiteral("Mixing Window"),
+                          QRect(296, 172, 20, 21), false, true);
+}
+
+void TForm1::FormCreate() {
+    QThread::currentThread()->setPriority(QThread::HighestPriority);
+    SetCaption(kInstanceLockName);
+    ProgramFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+
+    const bool japanese = QLocale::system().territory() == QLocale::Japan;
+    settings_.LanguageInUse = japanese ? 1 : 0;
+    settings_.LANGUAGE = settings_.LanguageInUse;
+
+    auto clock = [this] { return Now(); };
+    engineLibrary_ = std::make_unique<EngineLibrary>(ProgramFolder);
+    controller_ = std::make_unique<PlaybackController>(player_, settings_, engineLibrary_->api(), levels_, *this, clock);
+    controller_->ResetSongClock();
+    controller_->ClearLevelRings();
+    SetTrayTip(kApplicationTitle);
+
+    QDir(ProgramFolder).mkpath(QStringLiteral("lists"));
+
+    // Defaults that depend on the main window's place and size.
+    settings_.MAIN_X = x();
+    settings_.MAIN_Y = y();
+    settings_.LIST_X = x();
+    settings_.LIST_Y = y() + frameGeometry().height();
+    settings_.LIST_W = frameGeometry().width();
+    settings_.LIST_H = frameGeometry().height();
+    ReadSettings(ProgramFolder, settings_);
+    mixer_.DefaultMixer = LoadDefaultMixer(ProgramFolder);
+
+    events_ = std::make_unique<EngineEventHandler>(
+        EngineEventContext{player_, settings_, engineLibrary_->api(), levels_, *this, *controller_,
+                           catalogue_.Catalogue, EnginePumpOn, ProgramFolder, clock},
+        this);
+    ConfigureAndStartEngine(engineLibrary_->api(), settings_, &EngineEventHandler::EngineEvent);
+
+    player_.ListMode = false;
+    BuildCatalogue(engineLibrary_->api(), catalogue_);
+    engineLibrary_->api().setoption(ENGINE_OPT_NORMALIZE, player_.NormalizeOn ? 1 : 0);
+    btnRepeat->setChecked(settings_.REPEAT_ONE);
+    if (!ApplyLanguage(catalogue_, settings_.LanguageInUse, ProgramFolder)) {
+        QMessageBox::warning(this, QStringLiteral("VornelM1 Warning"),
+                             OutdatedTitleFileWarning(ProgramFolder, catalogue_.ListFolder));
+    }
+    player_.TrackList.clear();
+
+    loader_ = std::make_unique<GameLoader>(GameLoaderContext{player_, settings_, engineLibrary_->api(), levels_, *this,
+                                                             *this, *controller_, *events_, catalogue_.Catalogue,
+                                                             mixer_, EnginePumpOn, ProgramFolder,
+                                                             catalogue_.ListFolder});
+
+    Timer1.setInterval(settings_.MainTimerPeriod);
+    connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+    connect(btnPlay, &QToolButton::clicked, this, [this] {
+        controller_->btnPlayClick();
+        AfterTransportAction();
+    });
+    connect(btnPause, &QToolButton::clicked, this, [this] {
+        controller_->btnPauseClick();
+        AfterTransportAction();
+    });
+    connect(btnStop, &QToolButton::clicked, this, [this] {
+        controller_->btnStopClick();
+        AfterTransportAction();
+    });
+    connect(btnNext, &QToolButton::clicked, this, [this] {
+        controller_->btnNextClick(true);
+        AfterTransportAction();
+    });
+    connect(btnPrev, &QToolButton::clicked, this, [this] {
+        controller_->btnPrevClick(true);
+        AfterTransportAction();
+    });
+    connect(btnRepeat, &QToolButton::clicked, this, [this](bool pressed) { controller_->btnRepeatClick(pressed); });
+    connect(btnRec, &QToolButton::clicked, this, [this](bool pressed) {
+        controller_->btnRecClick(pressed);
+        AfterTransportAction();
+    });
+    connect(btnLoad, &QToolButton::clicked, this, [this] { loader_->btnLoadClick(); });
+    connect(btnList, &QToolButton::clicked, this, [this] { controller_->btnListClick(); });
+
+    setFixedSize(kClientWidth, kClientHeight);
+}
+
+void TForm1::AttachWindows(const SecondaryWindows& windows) {
+    windows_ = windows;
+    connect(windows_.trackList, &TForm2::visibilityChanged, this, [this](bool shown) { settings_.LIST = shown; });
+    connect(windows_.trackList, &TForm2::entryActivated, this, [this](int index) {
+        if (player_.BootPending || index < 0 || index >= player_.TrackList.size() ||
+            player_.TrackList.at(index).Number == -1 || !GameLoaded())
+            return;
+        player_.CurIndex = index;
+        controller_->PlaySong(player_.TrackList.at(index).Number);
+        RepaintTrackList();
+        AfterTransportAction();
+    });
+    connect(windows_.mixer, &TForm6::visibilityChanged, this, [this](bool shown) { settings_.MIXING = shown; });
+    connect(btnMixer, &QToolButton::clicked, this, [this] {
+        if (settings_.MIXING)
+            windows_.mixer->close();
+        else
+            windows_.mixer->show();
+    });
+    windows_.trackList->setGeometry(settings_.LIST_X, settings_.LIST_Y, settings_.LIST_W, settings_.LIST_H);
+    windows_.mixer->move(settings_.MIX_X, settings_.MIX_Y);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!idleThread_ && !closing_)
+        FormShow();
+}
+
+void TForm1::FormShow() {
+    controller_->SetHexMode(settings_.HEXADECIMAL);
+    const QScreen* screen = this->screen();
+    if (screen && screen->virtualGeometry().contains(QPoint(settings_.MAIN_X, settings_.MAIN_Y)))
+        move(settings_.MAIN_X, settings_.MAIN_Y);
+    const bool showList = settings_.LIST;
+    const bool showMixer = settings_.MIXING;
+    if (windows_.trackList && showList)
+        windows_.trackList->show();
+    if (windows_.mixer && showMixer)
+        windows_.mixer->show();
+    Timer1.start();
+
+    EnginePumpOn.store(true);
+    IdleThreadAlive = true;
+    auto* thread = new TIdleThread(engineLibrary_->api(), EnginePumpOn);
+    idleThread_ = thread;
+    connect(thread, &QThread::finished, this, [this, thread] {
+        IdleThreadAlive = false;
+        thread->deleteLater();
+    });
+    thread->start(QThread::TimeCriticalPriority);
+    ApplyAlwaysOnTop(settings_.ALWAYS_ON_TOP);
+}
+
+void TForm1::ApplyAlwaysOnTop(bool on) {
+    QWidget* const stacked[] = {this, windows_.trackList, windows_.mixer};
+    for (QWidget* window : stacked) {
+        if (!window)
+            continue;
+        const bool visible = window->isVisible();
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        if (visible)
+            window->show();
+    }
+    RestackWindows();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (player_.BootPending) {
+        // The boot runs inside an engine call further up this stack; close
+        // once it has returned.
+        closeRequestedDuringBoot_ = true;
+        event->ignore();
+        QTimer::singleShot(50, this, [this] {
+            if (closeRequestedDuringBoot_)
+                close();
+        });
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TForm1::FormClose() {
+    if (closing_)
+        return;
+    closing_ = true;
+    Timer1.stop();
+    const int game = player_.CurGame;
+    RunShutdownSequence(ShutdownContext{
+        engineLibrary_->api(), EnginePumpOn, idleThread_.data(), IdleThreadAlive, player_.BootPending,
+        [this, game] {
+            if (game >= 0 && game < catalogue_.Catalogue.size())
+                SaveMixerFile(ProgramFolder, catalogue_.Catalogue.at(game).RomName, mixer_.MixerChannels);
+        },
+        [this] { WriteSettingsFile(); }, [] { QCoreApplication::processEvents(); }});
+    for (QWidget* window : {static_cast<QWidget*>(windows_.trackList), static_cast<QWidget*>(windows_.mixer)}) {
+        if (window)
+            window->hide();
+    }
+    QCoreApplication::quit();
+}
+
+void TForm1::WriteSettingsFile() {
+    settings_.MAIN_X = x();
+    settings_.MAIN_Y = y();
+    if (windows_.trackList) {
+        const QRect list = windows_.trackList->geometry();
+        settings_.LIST_X = list.x();
+        settings_.LIST_Y = list.y();
+        settings_.LIST_W = list.width();
+        settings_.LIST_H = list.height();
+    }
+    if (windows_.romBrowser) {
+        const QRect browser = windows_.romBrowser->geometry();
+        settings_.LOAD_X = browser.x();
+        settings_.LOAD_Y = browser.y();
+        settings_.LOAD_W = browser.width();
+        settings_.LOAD_H = browser.height();
+    }
+    if (windows_.mixer) {
+        settings_.MIX_X = windows_.mixer->x();
+        settings_.MIX_Y = windows_.mixer->y();
+    }
+    WriteSettings(ProgramFolder, settings_);
+}
+
+void TForm1::RaiseForSecondInstance() {
+    if (windowTitle() != kInstanceLockName)
+        return; // the caption shows the WAV logging suffix
+    QWidget* target = this;
+    for (QWidget* candidate : {static_cast<QWidget*>(windows_.romBrowser), static_cast<QWidget*>(windows_.options),
+                               static_cast<QWidget*>(windows_.romInfo)}) {
+        if (candidate && candidate->isVisible())
+            target = candidate;
+    }
+    if (isMinimized())
+        showNormal();
+    target->raise();
+    target->activateWindow();
+}
+
+void TForm1::Timer1Timer() {
+    controller_->Timer1Timer();
+    events_->RefreshSnapshot();
+}
+
+void TForm1::AfterTransportAction() {
+    events_->RefreshSnapshot();
+    if (windows_.trackList)
+        windows_.trackList->SetPlayingIndex(player_.CurIndex);
+}
+
+bool TForm1::GameLoaded() const {
+    return btnPlay->isEnabled();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Q) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// PlayerView
+
+void TForm1::ShowSongText(int number) {
+    QString text;
+    if (number >= 0) {
+        text = settings_.HEXADECIMAL ? QStringLiteral("$%1").arg(number, 2, 16, QLatin1Char('0')).toUpper()
+                                     : QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
+        if (!player_.SongTitle.isEmpty())
+            text += QStringLiteral("  ") + player_.SongTitle;
+    }
+    PaintBox1->texts().DisplayLine2 = text;
+    SetTrayTip(text.isEmpty() ? kApplicationTitle : text);
+    PaintBox1->update();
+}
+
+void TForm1::SetTransportEnabled(bool enabled) {
+    for (QToolButton* button : {btnPrev, btnPlay, btnPause, btnNext, btnStop, btnRec}) {
+        button->setEnabled(enabled);
+        button->update();
+    }
+}
+
+void TForm1::SetLoadEnabled(bool enabled) {
+    btnLoad->setEnabled(enabled);
+}
+
+bool TForm1::LoadEnabled() const {
+    return btnLoad->isEnabled();
+}
+
+void TForm1::SetRecordPressed(bool pressed) {
+    btnRec->setChecked(pressed);
+}
+
+void TForm1::SetCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
+
+void TForm1::SetTrayTip(const QString& text) {
+    trayTip_ = text;
+}
+
+void TForm1::SetMainTimerEnabled(bool enabled) {
+    if (closing_)
+        return;
+    if (enabled)
+        Timer1.start(settings_.MainTimerPeriod);
+    else
+        Timer1.stop();
+}
+
+void TForm1::SetGainLabel(const QString& text) {
+    if (windows_.trackList)
+        windows_.trackList->SetGainText(text);
+}
+
+void TForm1::SetClipNotice(bool clipped) {
+    if (windows_.trackList)
+        windows_.trackList->SetClipNotice(clipped);
+}
+
+void TForm1::MakeListEntryVisible(int index) {
+    if (windows_.trackList)
+        windows_.trackList->MakeVisible(index);
+}
+
+void TForm1::SelectListEntry(int index) {
+    if (windows_.trackList)
+        windows_.trackList->SelectEntry(index);
+}
+
+void TForm1::RepaintTrackList() {
+    if (!windows_.trackList)
+        return;
+    windows_.trackList->SetEntries(player_.TrackList, settings_.HEXADECIMAL);
+    windows_.trackList->SetPlayingIndex(player_.CurIndex);
+}
+
+void TForm1::ResetLine2Scroll() {}
+
+void TForm1::StepMetersAndRender() {
+    DisplayTexts& texts = PaintBox1->texts();
+    texts.TimeText = player_.TimeMinText + QLatin1Char(':') + player_.TimeSecText;
+    texts.StatusGlyph = player_.StatusGlyph;
+    texts.LevelL = levels_.DelayedLevelL();
+    texts.LevelR = levels_.DelayedLevelR();
+    PaintBox1->update();
+}
+
+void TForm1::ProcessPendingMessages() {
+    // Nested pumping (an engine event inside a pump) would only deepen the
+    // stack; one level is enough to keep the windows responsive.
+    if (pumpDepth_ > 0)
+        return;
+    ++pumpDepth_;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    --pumpDepth_;
+}
+
+void TForm1::ShowErrorBox(const QString& caption, const QString& text) {
+    QMessageBox::critical(this, caption, text);
+}
+
+void TForm1::SetTrackListVisible(bool visible) {
+    if (!windows_.trackList)
+        return;
+    if (visible)
+        windows_.trackList->show();
+    else
+        windows_.trackList->close();
+}
+
+// LoaderView
+
+bool TForm1::ChooseGame() {
+    if (!windows_.romBrowser)
+        return false;
+    const int chosen = windows_.romBrowser->Choose(catalogue_.Catalogue, player_.CurGame);
+    if (chosen < 0)
+        return false;
+    player_.CurGame = chosen;
+    return true;
+}
+
+void TForm1::ShowListMessage(const QString& text) {
+    QMessageBox::critical(this, QStringLiteral("VornelM1 : Error"), text);
+}
+
+void TForm1::SetGameTexts(const QString& title, const QString& yearMaker, const QString& system,
+                          const QString& hardware, const QString& romName, const QString& parent) {
+    DisplayTexts& texts = PaintBox1->texts();
+    texts.DisplayLine1 = title;
+    texts.DisplayLine2.clear();
+    texts.InfoYearMaker = yearMaker;
+    texts.InfoSystem = system;
+    texts.InfoHardware = hardware;
+    texts.InfoRomName = romName;
+    texts.InfoParent = parent;
+    PaintBox1->update();
+}
+
+void TForm1::ResetMixerRows() {
+    if (windows_.mixer)
+        windows_.mixer->ResetRows();
+}
+
+void TForm1::ShowMixerChannels() {
+    if (windows_.mixer)
+        windows_.mixer->ShowChannels(mixer_.MixerChannels);
+}
+
+void TForm1::RestackWindows() {
+    for (QWidget* window : {static_cast<QWidget*>(this), static_cast<QWidget*>(windows_.trackList),
+                            static_cast<QWidget*>(windows_.mixer)}) {
+        if (window && window->isVisible())
+            window->raise();
+    }
+}
+
+void TForm1::FocusTrackList() {
+    if (windows_.trackList)
+        windows_.trackList->FocusList();
+}
+
+} // namespace vornel

@@ -1,0 +1,149 @@
+#pragma once
+
+#include "catalogue/catalogue.h"
+#include "common/settings.h"
+#include "engine/engine_event_handler.h"
+#include "engine/engine_library.h"
+#include "engine/game_loader.h"
+#include "engine/level_rings.h"
+#include "engine/playback_controller.h"
+#include "engine/player_state.h"
+#include "engine/player_view.h"
+#include "mixer/mixer_files.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+class QToolButton;
+
+namespace vornel {
+
+class DisplayArea;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
+class TIdleThread;
+
+// The caption of the main window while no WAV logging runs; also the name of
+// the single-instance lock.
+inline const QString kInstanceLockName = QStringLiteral("Vornel v0.60a14");
+inline const QString kApplicationTitle = QStringLiteral("VornelM1");
+
+// The secondary windows, created after the main window in the start-up order.
+struct SecondaryWindows {
+    TForm2* trackList = nullptr;
+    TForm3* romBrowser = nullptr;
+    TForm4* options = nullptr;
+    TForm5* romInfo = nullptr;
+    TForm6* mixer = nullptr;
+};
+
+// TForm1, the main player window. It owns the process-wide player objects,
+// runs the start-up steps (FormCreate, FormShow) and the orderly shutdown
+// (FormClose), and wires its controls to the playback logic. GUI thread only;
+// created first and destroyed last.
+class TForm1 : public QWidget, public PlayerView, public LoaderView {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Called once the other five windows exist.
+    void AttachWindows(const SecondaryWindows& windows);
+
+    // Raises the window a second instance asked for (main window, or the
+    // last visible of the ROM browser, options and ROM information).
+    void RaiseForSecondInstance();
+
+    // Runs the shutdown sequence once and ends the message loop.
+    void FormClose();
+
+    // PlayerView
+    void ShowSongText(int number) override;
+    void SetTransportEnabled(bool enabled) override;
+    void SetLoadEnabled(bool enabled) override;
+    bool LoadEnabled() const override;
+    void SetRecordPressed(bool pressed) override;
+    void SetCaption(const QString& caption) override;
+    void SetTrayTip(const QString& text) override;
+    void SetMainTimerEnabled(bool enabled) override;
+    void SetGainLabel(const QString& text) override;
+    void SetClipNotice(bool clipped) override;
+    void MakeListEntryVisible(int index) override;
+    void SelectListEntry(int index) override;
+    void RepaintTrackList() override;
+    void ResetLine2Scroll() override;
+    void StepMetersAndRender() override;
+    void ProcessPendingMessages() override;
+    void ShowErrorBox(const QString& caption, const QString& text) override;
+    void SetTrackListVisible(bool visible) override;
+
+    // LoaderView
+    bool ChooseGame() override;
+    void ShowListMessage(const QString& text) override;
+    void SetGameTexts(const QString& title, const QString& yearMaker, const QString& system, const QString& hardware,
+                      const QString& romName, const QString& parent) override;
+    void ResetMixerRows() override;
+    void ShowMixerChannels() override;
+    void RestackWindows() override;
+    void FocusTrackList() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void CreateControls();
+    void Timer1Timer();
+    void WriteSettingsFile();
+    void ApplyAlwaysOnTop(bool on);
+    void AfterTransportAction();
+    bool GameLoaded() const;
+    std::uint32_t Now() const;
+
+    QString ProgramFolder;
+    Settings settings_;
+    PlayerState player_;
+    LevelRings levels_;
+    CatalogueState catalogue_;
+    MixerState mixer_;
+    std::atomic<bool> EnginePumpOn{false};
+    bool IdleThreadAlive = false;
+    bool closing_ = false;
+    bool closeRequestedDuringBoot_ = false;
+    int pumpDepth_ = 0;
+    QElapsedTimer clock_;
+
+    std::unique_ptr<EngineLibrary> engineLibrary_;
+    std::unique_ptr<PlaybackController> controller_;
+    std::unique_ptr<EngineEventHandler> events_;
+    std::unique_ptr<GameLoader> loader_;
+    QPointer<TIdleThread> idleThread_;
+    QTimer Timer1;
+    QString trayTip_;
+
+    SecondaryWindows windows_;
+    DisplayArea* PaintBox1 = nullptr;
+    QToolButton* btnRec = nullptr;
+    QToolButton* btnPrev = nullptr;
+    QToolButton* btnPlay = nullptr;
+    QToolButton* btnPause = nullptr;
+    QToolButton* btnStop = nullptr;
+    QToolButton* btnNext = nullptr;
+    QToolButton* btnLoad = nullptr;
+    QToolButton* btnRepeat = nullptr;
+    QToolButton* btnList = nullptr;
+    QToolButton* btnMixer = nullptr;
+};
+
+} // namespace vornel

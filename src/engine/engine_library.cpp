@@ -1,0 +1,74 @@
+#include "engine/engine_library.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <cstring>
+#include <dlfcn.h>
+
+Q_LOGGING_CATEGORY(lcEngineLibrary, "vornel.engine.library")
+
+namespace vornel {
+
+namespace {
+
+template <typename Function> bool Resolve(void* handle, const char* name, Function& target) {
+    void* symbol = dlsym(handle, name);
+    // dlsym hands back an object pointer; POSIX guarantees that it holds a
+    // function address of the same size, so copy its bits.
+    static_assert(sizeof(symbol) == sizeof(target));
+    std::memcpy(&target, &symbol, sizeof(target));
+    return symbol != nullptr;
+}
+
+} // namespace
+
+EngineApi EngineLibrary::BuiltIn() {
+    EngineApi api;
+    api.init = &m1snd_init;
+    api.shutdown = &m1snd_shutdown;
+    api.run = &m1snd_run;
+    api.setoption = &m1snd_setoption;
+    api.get_info_int = &m1snd_get_info_int;
+    api.get_info_str = &m1snd_get_info_str;
+    api.set_info_int = &m1snd_set_info_int;
+    api.set_info_str = &m1snd_set_info_str;
+    return api;
+}
+
+EngineLibrary::EngineLibrary(const QString& programFolder) {
+    const QString path = programFolder + QStringLiteral("libm1.so");
+    if (QFileInfo::exists(path)) {
+        handle_ = dlopen(QFileInfo(path).absoluteFilePath().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle_) {
+            qCWarning(lcEngineLibrary) << "cannot load" << path << dlerror();
+        } else {
+            EngineApi loaded;
+            const bool all = Resolve(handle_, "m1snd_init", loaded.init) &&
+                             Resolve(handle_, "m1snd_shutdown", loaded.shutdown) &&
+                             Resolve(handle_, "m1snd_run", loaded.run) &&
+                             Resolve(handle_, "m1snd_setoption", loaded.setoption) &&
+                             Resolve(handle_, "m1snd_get_info_int", loaded.get_info_int) &&
+                             Resolve(handle_, "m1snd_get_info_str", loaded.get_info_str) &&
+                             Resolve(handle_, "m1snd_set_info_int", loaded.set_info_int) &&
+                             Resolve(handle_, "m1snd_set_info_str", loaded.set_info_str);
+            if (all) {
+                api_ = loaded;
+                source_ = path;
+                return;
+            }
+            qCWarning(lcEngineLibrary) << path << "does not export all eight engine functions; using the built-in engine";
+            dlclose(handle_);
+            handle_ = nullptr;
+        }
+    }
+    api_ = BuiltIn();
+    source_ = QStringLiteral("built-in");
+}
+
+EngineLibrary::~EngineLibrary() {
+    if (handle_)
+        dlclose(handle_);
+}
+
+} // namespace vornel

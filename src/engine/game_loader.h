@@ -1,0 +1,79 @@
+#pragma once
+
+#include "common/rom_record.h"
+#include "common/settings.h"
+#include "engine/engine_api.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+
+namespace vornel {
+
+class EngineEventHandler;
+class LevelRings;
+class PlaybackController;
+class PlayerView;
+struct MixerState;
+struct PlayerState;
+
+// Window hooks that only loading a game needs. GUI thread only.
+class LoaderView {
+public:
+    virtual ~LoaderView() = default;
+    // Shows the ROM browser modally; on confirmation it has stored the chosen
+    // game in CurGame. Returns true when confirmed.
+    virtual bool ChooseGame() = 0;
+    // Display texts of the game being loaded: line 1 (title), line 2 is
+    // emptied, and the information box texts.
+    virtual void SetGameTexts(const QString& title, const QString& yearMaker, const QString& system,
+                              const QString& hardware, const QString& romName, const QString& parent) = 0;
+    // A track list message in a modal "VornelM1 : Error" box.
+    virtual void ShowListMessage(const QString& text) = 0;
+    // Mixer window: all rows idle; show the built channels.
+    virtual void ResetMixerRows() = 0;
+    virtual void ShowMixerChannels() = 0;
+    // Puts the main, track list and mixer windows on top without activating.
+    virtual void RestackWindows() = 0;
+    // Gives the track list window's list the focus when that window shows.
+    virtual void FocusTrackList() = 0;
+};
+
+struct GameLoaderContext {
+    PlayerState& player;
+    Settings& settings;
+    const EngineApi& engine;
+    LevelRings& levels;
+    PlayerView& view;
+    LoaderView& loaderView;
+    PlaybackController& controller;
+    EngineEventHandler& events;
+    QList<TROMList>& catalogue;
+    MixerState& mixer;
+    std::atomic<bool>& enginePumpOn;
+    QString programFolder;
+    QString listFolder; // "lists/en/" or "lists/jp/"
+};
+
+// Loading a game: the Load button's handler and everything it sets up
+// around the engine's boot call. GUI thread only.
+class GameLoader {
+public:
+    explicit GameLoader(GameLoaderContext context) : context_(std::move(context)) {}
+
+    void btnLoadClick();
+
+    // Steps 3 to 5 for the game already stored in CurGame (the browser was
+    // confirmed); `previousGame` is the game being left.
+    void LoadChosenGame(int previousGame);
+
+private:
+    void PrepareChange(int previousGame);
+    void ApplyTrackList(const TROMList& game);
+    void FinishSuccessfulBoot();
+
+    GameLoaderContext context_;
+};
+
+} // namespace vornel

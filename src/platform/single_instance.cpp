@@ -1,0 +1,94 @@
+#include "platform/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace vornel {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 1000;
+const QByteArray kRaiseRequest = QByteArrayLiteral("raise\n");
+
+QString SafeName(const QString& lockName) {
+    // The lock text holds blanks and dots; a hash keeps file and socket names plain.
+    const QByteArray digest = QCryptographicHash::hash(lockName.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("vornel-%1-%2").arg(QString::number(getuid()), QString::fromLatin1(digest));
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(const QString& lockName, QObject* parent) : QObject(parent) {
+    const QString name = SafeName(lockName);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    lockPath_ = folder + QLatin1Char('/') + name + QStringLiteral(".lock");
+    serverName_ = name;
+}
+
+SingleInstance::~SingleInstance() {
+    Release();
+}
+
+bool SingleInstance::AnotherInstanceRuns() {
+    QLockFile probe(lockPath_);
+    probe.setStaleLockTime(0); // stale means: the owning process is gone
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return false;
+    }
+    if (probe.error() != QLockFile::LockFailedError)
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(serverName_);
+    if (socket.waitForConnected(kConnectTimeoutMs)) {
+        socket.write(kRaiseRequest);
+        socket.waitForBytesWritten(kConnectTimeoutMs);
+        socket.disconnectFromServer();
+    }
+    return true;
+}
+
+void SingleInstance::Claim(std::function<void()> onRaiseRequest) {
+    onRaiseRequest_ = std::move(onRaiseRequest);
+    auto lock = std::make_unique<QLockFile>(lockPath_);
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return; // another instance owns it (multiple instances allowed)
+    lock_ = std::move(lock);
+    QLocalServer::removeServer(serverName_); // a socket left by a killed instance
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(serverName_))
+        return;
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* client = server_->nextPendingConnection()) {
+            connect(client, &QLocalSocket::readyRead, this, [this, client] {
+                if (client->readAll().startsWith(kRaiseRequest.trimmed()) && onRaiseRequest_)
+                    onRaiseRequest_();
+                client->disconnectFromServer();
+            });
+            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        }
+    });
+}
+
+void SingleInstance::Release() {
+    if (server_) {
+        server_->close();
+        delete server_;
+        server_ = nullptr;
+    }
+    if (lock_) {
+        lock_->unlock();
+        lock_.reset();
+    }
+}
+
+} // namespace vornel

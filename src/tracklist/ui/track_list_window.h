@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/track_entry.h"
+
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+
+namespace vornel {
+
+// TForm2, the track list window: the loaded list with the playing entry
+// marked, the normalisation gain label and the "Wave Clipped" notice.
+// Closing only hides it. GUI thread only; lives for the whole run.
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    void SetEntries(const TrackListEntries& entries, bool hexadecimal);
+    void SetPlayingIndex(int index);
+    void MakeVisible(int index);
+    void SelectEntry(int index);
+    int SelectedIndex() const;
+    void SetGainText(const QString& text);
+    void SetClipNotice(bool clipped);
+    void FocusList();
+
+Q_SIGNALS:
+    void visibilityChanged(bool shown);
+    void entryActivated(int index);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QListWidget* ListBox1_;
+    QLabel* lblGain_;
+    QLabel* lblStatus_;
+    int playingIndex_ = -1;
+};
+
+} // namespace vornel
