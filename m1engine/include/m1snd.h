@@ -12,6 +12,13 @@
 extern "C" {
 #endif
 
+/* Marks the eight functions as the only symbols an engine module exports. */
+#if defined(__GNUC__)
+#define M1SND_EXPORT __attribute__((visibility("default")))
+#else
+#define M1SND_EXPORT
+#endif
+
 /* The event handler: (user, message, data, count). Only the low byte of
  * message counts; user is always 0. The meaning of data and of the result
  * depends on the message (see ENGINE_MSG_*). */
@@ -25,14 +32,14 @@ typedef int (*m1snd_event_handler)(void* user, int message, void* data, int coun
  * little-endian left sample, then right sample. */
 #define M1SND_AUDIO_BLOCK_FRAMES 1024
 
-int m1snd_init(int reserved, m1snd_event_handler handler);
-void m1snd_shutdown(void);
-int m1snd_run(int cmd, int arg);
-int m1snd_setoption(int opt, int value);
-int m1snd_get_info_int(int code, int arg);
-const char* m1snd_get_info_str(int code, int arg);
-void m1snd_set_info_int(int code, int a, int b, int c);
-void m1snd_set_info_str(int code, const char* text, int a, int b, int c);
+M1SND_EXPORT int m1snd_init(int reserved, m1snd_event_handler handler);
+M1SND_EXPORT void m1snd_shutdown(void);
+M1SND_EXPORT int m1snd_run(int cmd, int arg);
+M1SND_EXPORT int m1snd_setoption(int opt, int value);
+M1SND_EXPORT int m1snd_get_info_int(int code, int arg);
+M1SND_EXPORT const char* m1snd_get_info_str(int code, int arg);
+M1SND_EXPORT void m1snd_set_info_int(int code, int a, int b, int c);
+M1SND_EXPORT void m1snd_set_info_str(int code, const char* text, int a, int b, int c);
 
 /* Commands of m1snd_run. */
 enum {
@@ -55,7 +62,11 @@ enum {
     ENGINE_OPT_KEEP_NORMALIZE_GAIN = 8, /* 0/1 */
     ENGINE_OPT_VOLUME = 9,           /* master volume, percent */
     ENGINE_OPT_FADE_VOLUME = 10,     /* 0..100 percent */
-    ENGINE_OPT_STEREO_MIX = 11       /* 0..100 */
+    ENGINE_OPT_STEREO_MIX = 11,      /* 0..100 */
+    /* Built-in engine only, for tests and tools: when above 0, every
+     * ENGINE_CMD_IDLE renders exactly this many audio blocks, whatever the
+     * clock or the audio device say; 0 (the default) paces by the output. */
+    ENGINE_OPT_IDLE_FIXED_BLOCKS = 32
 };
 
 /* Integer queries of m1snd_get_info_int. */

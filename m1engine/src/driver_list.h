@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vornel::m1 {
+
+// The voice a channel of a sound chip plays.
+enum class VoiceKind { Pulse, Triangle, Noise, Sample };
+
+struct ChannelInfo {
+    std::string name;
+    VoiceKind kind = VoiceKind::Pulse;
+    int defaultVolume = 100; // 0..255, 100 = unchanged
+    int pan = 0;             // -100 (left) .. 100 (right)
+};
+
+struct ChipInfo {
+    std::string name;
+    std::vector<ChannelInfo> channels;
+};
+
+struct BoardInfo {
+    std::string system;
+    std::string hardware;
+    std::vector<ChipInfo> chips;
+    int channelTotal() const;
+};
+
+// What a ROM file holds for the engine.
+enum class RomRole { Program, Samples, Data };
+
+struct RomFileInfo {
+    std::string name;
+    std::uint32_t size = 0;
+    std::uint32_t crc = 0; // 0: found by name only
+    RomRole role = RomRole::Data;
+};
+
+struct SongInfo {
+    int number = 0;
+    std::string romName;
+    std::uint32_t offset = 0;
+    bool loops = false;
+};
+
+struct GameInfo {
+    std::string setName;
+    std::string parent;
+    std::string title;
+    std::string year;
+    std::string maker;
+    int board = 0;
+    int defaultSong = 0;
+    int highestSong = 0;
+    std::vector<RomFileInfo> roms;
+    std::vector<SongInfo> songs;
+    const SongInfo* findSong(int number) const;
+    int romIndex(std::string_view name) const;
+};
+
+// One problem found while reading the list; the line is 1-based.
+struct DriverListMessage {
+    int line = 0;
+    std::string text;
+};
+
+// The games and boards the engine knows. Games are numbered in file order.
+struct DriverList {
+    std::map<int, BoardInfo> boards;
+    std::vector<GameInfo> games;
+    std::vector<DriverListMessage> messages;
+
+    const BoardInfo* board(int number) const;
+    const GameInfo* game(int number) const;
+    int gameIndex(std::string_view setName) const;
+};
+
+// Parses the text of a driver list. Bad lines are skipped with a message; a
+// game that names an unknown board, has no ROM files or lacks a song line
+// for one of its songs is dropped with a message, so the rest stays usable.
+DriverList ParseDriverList(std::string_view text);
+
+// Reads and parses a driver list file; a missing file gives an empty list.
+DriverList LoadDriverList(const std::string& path);
+
+const char* RomRoleName(RomRole role);
+
+} // namespace vornel::m1

@@ -1,0 +1,517 @@
+#include "engine.h"
+
+#include "rom_loader.h"
+#include "sound_program.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace vornel::m1 {
+
+namespace {
+
+constexpr const char* engineVersion = "KPSG engine 1.0";
+
+// The driver list: M1ENGINE_DRIVER_LIST when set, else m1drivers.ini beside
+// the running executable.
+std::string DriverListPath() {
+    if (const char* path = std::getenv("M1ENGINE_DRIVER_LIST"); path && *path)
+        return path;
+    char executable[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
+    if (length <= 0)
+        return {};
+    std::string folder(executable, static_cast<std::size_t>(length));
+    folder.erase(folder.find_last_of('/') + 1);
+    return folder + "m1drivers.ini";
+}
+
+// A game number from the low half of a file*65536+game argument.
+void SplitKey(int key, int& high, int& low) {
+    high = key < 0 ? -1 : key >> 16;
+    low = key < 0 ? -1 : key & 0xFFFF;
+}
+
+std::vector<char> TextData(const std::string& text) {
+    return std::vector<char>(text.c_str(), text.c_str() + text.size() + 1);
+}
+
+} // namespace
+
+Engine& Engine::Instance() {
+    // Never destroyed: an idle thread may still call in while the process ends.
+    static Engine* engine = new Engine;
+    return *engine;
+}
+
+int Engine::init(m1snd_event_handler handler) {
+    DriverList drivers = LoadDriverList(DriverListPath());
+    Lock lock(mutex_);
+    unloadLocked();
+    sink_.close();
+    drivers_ = std::move(drivers);
+    handler_ = handler;
+    initialised_ = true;
+    return 1;
+}
+
+void Engine::shutdown() {
+    Lock lock(mutex_);
+    if (!initialised_)
+        return;
+    unloadLocked();
+    sink_.close();
+    handler_ = nullptr;
+    drivers_ = DriverList();
+    initialised_ = false;
+}
+
+void Engine::unloadLocked() {
+    ++loadGeneration_;
+    ++songGeneration_;
+    wav_.close();
+    synth_.stop();
+    roms_.clear();
+    currentGame_ = -1;
+    currentSong_ = -1;
+    songActive_ = false;
+    songStarting_ = false;
+    paused_ = false;
+}
+
+int Engine::deliver(Event& event) {
+    m1snd_event_handler handler = nullptr;
+    {
+        Lock lock(mutex_);
+        handler = handler_;
+    }
+    if (!handler)
+        return 0;
+    return handler(nullptr, event.message, event.data.empty() ? nullptr : event.data.data(), event.count);
+}
+
+void Engine::deliverAll(std::vector<Event>& events) {
+    for (Event& event : events)
+        deliver(event);
+    events.clear();
+}
+
+int Engine::run(int command, int argument) {
+    switch (command) {
+    case ENGINE_CMD_PLAY_SONG:
+        playSong(argument);
+        return 1;
+    case ENGINE_CMD_LOAD_GAME:
+        return loadGame(argument);
+    case ENGINE_CMD_PAUSE:
+    case ENGINE_CMD_RESUME: {
+        Lock lock(mutex_);
+        if (!initialised_)
+            return 0;
+        paused_ = command == ENGINE_CMD_PAUSE;
+        sink_.setPaused(paused_);
+        return 1;
+    }
+    case ENGINE_CMD_IDLE:
+        idle();
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int Engine::loadGame(int gameNumber) {
+    GameInfo game;
+    BoardInfo board;
+    std::uint64_t generation = 0;
+    bool known = false;
+    {
+        Lock lock(mutex_);
+        if (!initialised_)
+            return 0;
+        unloadLocked();
+        generation = loadGeneration_;
+        if (const GameInfo* info = drivers_.game(gameNumber)) {
+            game = *info;
+            board = *drivers_.board(info->board);
+            known = true;
+        }
+    }
+    Event clear{ENGINE_MSG_CLEAR_ERRORS, {}, 0};
+    deliver(clear);
+
+    std::vector<std::string> errors;
+    std::vector<std::vector<std::uint8_t>> roms;
+    std::vector<Sample> samples;
+    if (!known) {
+        errors.push_back("game " + std::to_string(gameNumber) + ": no such game");
+    } else {
+        std::vector<ArchiveLocation> archives;
+        for (const std::string& set : {game.setName, game.parent}) {
+            if (set.empty())
+                continue;
+            const std::string name = set + ".zip";
+            Event request{ENGINE_MSG_ROM_REQUEST, std::vector<char>(M1SND_PATH_BUFFER_SIZE, 0), 0};
+            std::memcpy(request.data.data(), name.c_str(), name.size() + 1);
+            {
+                Lock lock(mutex_);
+                romPathAnswer_.clear();
+                romPathAnswered_ = false;
+            }
+            const int found = deliver(request);
+            request.data.back() = 0;
+            Lock lock(mutex_);
+            const std::string path = romPathAnswered_ ? romPathAnswer_ : std::string(request.data.data());
+            archives.push_back({name, found == 1 ? path : std::string()});
+        }
+        RomLoadResult loaded = LoadRomFiles(game, archives);
+        errors = std::move(loaded.errors);
+        roms = std::move(loaded.files);
+        for (std::size_t i = 0; errors.empty() && i < game.roms.size(); ++i) {
+            const RomFileInfo& rom = game.roms[i];
+            std::string problem;
+            if (rom.role == RomRole::Program)
+                problem = CheckProgram(roms[i], game, rom.name, board.channelTotal());
+            else if (rom.role == RomRole::Samples && samples.empty())
+                problem = ReadSamples(roms[i], samples);
+            if (!problem.empty())
+                errors.push_back(rom.name + ": " + problem);
+        }
+        for (const SongInfo& song : game.songs) {
+            if (errors.empty() &&
+                game.roms[static_cast<std::size_t>(game.romIndex(song.romName))].role != RomRole::Program)
+                errors.push_back("song " + std::to_string(song.number) + ": not in a sound program ROM");
+        }
+    }
+
+    if (!errors.empty()) {
+        std::vector<Event> events;
+        for (const std::string& line : errors)
+            events.push_back({ENGINE_MSG_ERROR_TEXT, TextData(line), 0});
+        events.push_back({ENGINE_MSG_ROM_LOAD_FAILED, {}, 0});
+        deliverAll(events);
+        return 0;
+    }
+
+    int startSong = 0;
+    {
+        Lock lock(mutex_);
+        if (!initialised_ || generation != loadGeneration_)
+            return 0; // a newer load or a shutdown came in from the handler
+        roms_ = std::move(roms);
+        if (!sink_.isOpen() || sink_.sampleRate() != std::clamp(sampleRate_, 8000, 192000))
+            sink_.open(sampleRate_);
+        synth_.setSampleRate(sink_.sampleRate());
+        synth_.setBoard(board, std::move(samples));
+        synth_.setMasterVolume(volume_);
+        synth_.setFadeVolume(fadeVolume_);
+        synth_.setStereoMix(stereoMix_);
+        synth_.setNormalize(normalize_);
+        currentGame_ = gameNumber;
+        startSong = (startSong_ >= 0 && startSong_ <= game.highestSong) ? startSong_ : game.defaultSong;
+    }
+    std::vector<Event> events{{ENGINE_MSG_RUNNING, {}, 0}, {ENGINE_MSG_BOOT_COMPLETE, {}, 0}};
+    deliverAll(events);
+    playSong(startSong);
+    return 1;
+}
+
+void Engine::playSong(int song) {
+    std::uint64_t generation = 0;
+    bool askWavName = false;
+    {
+        Lock lock(mutex_);
+        if (!initialised_ || currentGame_ < 0)
+            return;
+        const GameInfo& game = drivers_.games[static_cast<std::size_t>(currentGame_)];
+        if (song < 0 || song > game.highestSong)
+            return;
+        const SongInfo* info = game.findSong(song);
+        const int rom = game.romIndex(info->romName);
+        const auto data = ReadSong(roms_[static_cast<std::size_t>(rom)], info->offset, nullptr);
+        if (!data)
+            return; // checked at boot, so only a changed list could get here
+        wav_.close();
+        sink_.clear();
+        paused_ = false;
+        sink_.setPaused(false);
+        synth_.start(*data, keepNormalizeGain_);
+        currentSong_ = song;
+        songActive_ = true;
+        songEndSent_ = false;
+        generation = ++songGeneration_;
+        askWavName = wavLogging_;
+        songStarting_ = askWavName;
+    }
+    if (askWavName) {
+        Event request{ENGINE_MSG_WAV_NAME_REQUEST, std::vector<char>(M1SND_PATH_BUFFER_SIZE, 0), 0};
+        {
+            Lock lock(mutex_);
+            wavPathAnswer_.clear();
+            wavPathAnswered_ = false;
+        }
+        deliver(request);
+        request.data.back() = 0;
+        Lock lock(mutex_);
+        if (generation == songGeneration_) {
+            songStarting_ = false;
+            const std::string path = wavPathAnswered_ ? wavPathAnswer_ : std::string(request.data.data());
+            if (wavLogging_)
+                wav_.open(path, synth_.sampleRate());
+        }
+    }
+    Event started{ENGINE_MSG_PLAYBACK_STARTED, {}, 0};
+    deliver(started);
+}
+
+void Engine::idle() {
+    int blocks = 0;
+    {
+        Lock lock(mutex_);
+        if (!initialised_ || currentGame_ < 0 || !songActive_ || songStarting_ || paused_)
+            return;
+        blocks = fixedBlocks_ > 0 ? fixedBlocks_
+                                  : (sink_.framesWanted() + M1SND_AUDIO_BLOCK_FRAMES - 1) / M1SND_AUDIO_BLOCK_FRAMES;
+    }
+    std::vector<Event> events;
+    for (int block = 0; block < blocks; ++block) {
+        {
+            Lock lock(mutex_);
+            // The handler may have paused, stopped or changed the game.
+            if (!initialised_ || currentGame_ < 0 || !songActive_ || songStarting_ || paused_)
+                return;
+            std::int16_t frames[M1SND_AUDIO_BLOCK_FRAMES * 2];
+            synth_.render(frames, M1SND_AUDIO_BLOCK_FRAMES);
+            // The handler gets its own copy, so it may keep reading it while
+            // the next block renders on another thread.
+            Event audio{ENGINE_MSG_AUDIO_BLOCK, std::vector<char>(sizeof frames), M1SND_AUDIO_BLOCK_FRAMES};
+            std::memcpy(audio.data.data(), frames, sizeof frames);
+            sink_.push(frames, M1SND_AUDIO_BLOCK_FRAMES);
+            wav_.append(frames, M1SND_AUDIO_BLOCK_FRAMES);
+            events.push_back(std::move(audio));
+            if (synth_.songEnded() && !songEndSent_) {
+                songEndSent_ = true;
+                events.push_back({ENGINE_MSG_SONG_END, {}, 0});
+            }
+        }
+        deliverAll(events);
+    }
+}
+
+int Engine::setOption(int option, int value) {
+    Lock lock(mutex_);
+    switch (option) {
+    case ENGINE_OPT_START_SONG:
+        startSong_ = value;
+        return 1;
+    case ENGINE_OPT_WAV_LOGGING:
+        wavLogging_ = value != 0;
+        if (!wavLogging_)
+            wav_.close();
+        return 1;
+    case ENGINE_OPT_NORMALIZE:
+        normalize_ = value != 0;
+        synth_.setNormalize(normalize_);
+        return 1;
+    case ENGINE_OPT_SAMPLE_RATE:
+        // Takes effect with the next game load.
+        sampleRate_ = std::clamp(value, 8000, 192000);
+        return 1;
+    case ENGINE_OPT_KEEP_NORMALIZE_GAIN:
+        keepNormalizeGain_ = value != 0;
+        return 1;
+    case ENGINE_OPT_VOLUME:
+        volume_ = std::clamp(value, 0, 400);
+        synth_.setMasterVolume(volume_);
+        return 1;
+    case ENGINE_OPT_FADE_VOLUME:
+        fadeVolume_ = std::clamp(value, 0, 100);
+        synth_.setFadeVolume(fadeVolume_);
+        return 1;
+    case ENGINE_OPT_STEREO_MIX:
+        stereoMix_ = std::clamp(value, 0, 100);
+        synth_.setStereoMix(stereoMix_);
+        return 1;
+    case ENGINE_OPT_IDLE_FIXED_BLOCKS:
+        fixedBlocks_ = std::clamp(value, 0, 10000);
+        return 1;
+    case ENGINE_OPT_0:
+    case ENGINE_OPT_4:
+    case ENGINE_OPT_5:
+        return 1; // accepted; the built-in engine has no use for them
+    default:
+        return 0;
+    }
+}
+
+const BoardInfo* Engine::loadedBoard() const {
+    const GameInfo* game = drivers_.game(currentGame_);
+    return game ? drivers_.board(game->board) : nullptr;
+}
+
+int Engine::channelIndex(int chip, int channel) const {
+    const BoardInfo* board = loadedBoard();
+    if (!board || chip < 0 || chip >= static_cast<int>(board->chips.size()) || channel < 0)
+        return -1;
+    int index = 0;
+    for (int i = 0; i < chip; ++i)
+        index += static_cast<int>(board->chips[static_cast<std::size_t>(i)].channels.size());
+    if (channel >= static_cast<int>(board->chips[static_cast<std::size_t>(chip)].channels.size()))
+        return -1;
+    return index + channel;
+}
+
+int Engine::infoInt(int code, int argument) {
+    Lock lock(mutex_);
+    if (!initialised_)
+        return 0;
+    const GameInfo* game = drivers_.game(argument);
+    int high = 0;
+    int low = 0;
+    SplitKey(argument, high, low);
+    const GameInfo* keyedGame = drivers_.game(low);
+    const RomFileInfo* rom = keyedGame && high < static_cast<int>(keyedGame->roms.size()) && high >= 0
+                                 ? &keyedGame->roms[static_cast<std::size_t>(high)]
+                                 : nullptr;
+    switch (code) {
+    case ENGINE_INFO_HAS_PARENT:
+        return game && !game->parent.empty() ? 1 : 0;
+    case ENGINE_INFO_GAME_COUNT:
+        return static_cast<int>(drivers_.games.size());
+    case ENGINE_INFO_CURRENT_GAME:
+        return currentGame_;
+    case ENGINE_INFO_SONG_MAX:
+        return currentGame_ >= 0 ? drivers_.games[static_cast<std::size_t>(currentGame_)].highestSong : 0;
+    case ENGINE_INFO_DEFAULT_SONG:
+        return game ? game->defaultSong : 0;
+    case ENGINE_INFO_BOARD:
+        return game ? game->board : 0;
+    case ENGINE_INFO_ROM_FILE_SIZE:
+        return rom ? static_cast<int>(rom->size) : 0;
+    case ENGINE_INFO_ROM_FILE_CRC:
+        return rom ? static_cast<int>(rom->crc) : 0;
+    case ENGINE_INFO_ROM_FILE_COUNT:
+        return game ? static_cast<int>(game->roms.size()) : 0;
+    case ENGINE_INFO_NORMALIZE_GAIN:
+        return synth_.normalizeGainPercent();
+    case ENGINE_INFO_CHIP_COUNT:
+        if (const BoardInfo* board = game ? drivers_.board(game->board) : nullptr)
+            return static_cast<int>(board->chips.size());
+        return 0;
+    case ENGINE_INFO_CHANNEL_COUNT: {
+        const BoardInfo* board = loadedBoard();
+        if (!board || argument < 0 || argument >= static_cast<int>(board->chips.size()))
+            return 0;
+        return static_cast<int>(board->chips[static_cast<std::size_t>(argument)].channels.size());
+    }
+    case ENGINE_INFO_CHANNEL_VOLUME: {
+        const int index = channelIndex(high, low);
+        return index >= 0 ? synth_.channelVolume(index) : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+const char* Engine::infoText(int code, int argument) {
+    thread_local std::string text;
+    text.clear();
+    Lock lock(mutex_);
+    if (!initialised_)
+        return text.c_str();
+    const GameInfo* game = drivers_.game(argument);
+    int high = 0;
+    int low = 0;
+    SplitKey(argument, high, low);
+    switch (code) {
+    case ENGINE_INFO_SET_NAME:
+        text = game ? game->setName : "";
+        break;
+    case ENGINE_INFO_TITLE:
+        text = game ? game->title : "";
+        break;
+    case ENGINE_INFO_PARENT:
+        text = game ? game->parent : "";
+        break;
+    case ENGINE_INFO_VERSION:
+        text = engineVersion;
+        break;
+    case ENGINE_INFO_MAKER:
+        text = game ? game->maker : "";
+        break;
+    case ENGINE_INFO_YEAR:
+        text = game ? game->year : "";
+        break;
+    case ENGINE_INFO_SYSTEM:
+    case ENGINE_INFO_HARDWARE:
+        if (const BoardInfo* board = drivers_.board(argument))
+            text = code == ENGINE_INFO_SYSTEM ? board->system : board->hardware;
+        break;
+    case ENGINE_INFO_ROM_FILE_NAME:
+        if (const GameInfo* keyed = drivers_.game(low); keyed && high < static_cast<int>(keyed->roms.size()))
+            text = keyed->roms[static_cast<std::size_t>(high)].name;
+        break;
+    case ENGINE_INFO_CHANNEL_NAME:
+        if (const int index = channelIndex(high, low); index >= 0)
+            text = loadedBoard()->chips[static_cast<std::size_t>(high)].channels[static_cast<std::size_t>(low)].name;
+        break;
+    default:
+        break;
+    }
+    return text.c_str();
+}
+
+void Engine::setInfoInt(int code, int a, int b, int c) {
+    Lock lock(mutex_);
+    if (!initialised_ || code != ENGINE_SET_CHANNEL_VOLUME)
+        return;
+    if (const int index = channelIndex(a, b); index >= 0)
+        synth_.setChannelVolume(index, c);
+}
+
+void Engine::setInfoText(int code, const char* text) {
+    Lock lock(mutex_);
+    if (!initialised_ || !text)
+        return;
+    const std::string value(text, strnlen(text, M1SND_PATH_BUFFER_SIZE));
+    if (code == ENGINE_SET_ROM_PATH) {
+        romPathAnswer_ = value;
+        romPathAnswered_ = true;
+    } else if (code == ENGINE_SET_WAV_PATH) {
+        wavPathAnswer_ = value;
+        wavPathAnswered_ = true;
+    }
+}
+
+} // namespace vornel::m1
+
+extern "C" {
+
+int m1snd_init(int, m1snd_event_handler handler) {
+    return vornel::m1::Engine::Instance().init(handler);
+}
+void m1snd_shutdown(void) {
+    vornel::m1::Engine::Instance().shutdown();
+}
+int m1snd_run(int cmd, int arg) {
+    return vornel::m1::Engine::Instance().run(cmd, arg);
+}
+int m1snd_setoption(int opt, int value) {
+    return vornel::m1::Engine::Instance().setOption(opt, value);
+}
+int m1snd_get_info_int(int code, int arg) {
+    return vornel::m1::Engine::Instance().infoInt(code, arg);
+}
+const char* m1snd_get_info_str(int code, int arg) {
+    return vornel::m1::Engine::Instance().infoText(code, arg);
+}
+void m1snd_set_info_int(int code, int a, int b, int c) {
+    vornel::m1::Engine::Instance().setInfoInt(code, a, b, c);
+}
+void m1snd_set_info_str(int code, const char* text, int, int, int) {
+    vornel::m1::Engine::Instance().setInfoText(code, text);
+}
+}
