@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/settings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vornel {
+
+// The settings file vornel.ini in the program folder. All functions run on
+// the GUI thread (or in tools before any window exists); none throws.
+// programFolder always ends in "/".
+
+// Reads programFolder + "vornel.ini" over the settings already in force.
+// Returns true when the file is missing (nothing changed), false when it
+// exists (read, or unreadable and left alone).
+bool ReadSettings(const QString& programFolder, Settings& settings);
+
+// Applies the lines of a settings file that is already decoded to text. Lines
+// end at LF or CR LF; each line is handled on its own, later lines win.
+// Relative WAV_PATH folders count from programFolder.
+void ApplySettingsText(const QString& text, const QString& programFolder, Settings& settings);
+
+// The whole text of the settings file for these settings, CR LF line ends.
+// The caller copies live window positions into the settings first.
+QString SettingsText(const Settings& settings);
+
+// Replaces programFolder + "vornel.ini" atomically with SettingsText in
+// UTF-8. Returns false when the file could not be written (the old file then
+// stays as it was).
+bool WriteSettings(const QString& programFolder, const Settings& settings);
+
+// "ON" for true, "OFF" for false.
+QString OnOffText(bool flag);
+
+// Splits a comma list into items and returns their number. An item that
+// starts with a double quote runs to the closing quote, two quotes in a row
+// standing for one. The text after the last separator always counts as an
+// item, even when empty: "1,2," gives three items, "" gives none.
+int SplitCommaList(const QString& text, QStringList& list);
+
+// ALLOW_MULTI_INSTANCE as read by the program entry before anything else
+// exists: the first line starting with that key decides, and it is on when
+// "ON" occurs anywhere in it. No file or no such line gives false.
+bool ReadAllowMultiInstance(const QString& programFolder);
+
+} // namespace vornel

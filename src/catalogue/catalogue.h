@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/rom_record.h"
+#include "engine/engine_api.h"
+
+#include <QList>
+#include <QString>
+
+namespace vornel {
+
+// The catalogue of every game the engine supports. Built once at start-up on
+// the GUI thread and kept until exit; Catalogue[i].GameNo == i always, and
+// the list is never reordered (sorted views keep their own lists).
+struct CatalogueState {
+    QList<TROMList> Catalogue;
+    int GameCount = 0;
+    QString ListFolder; // "lists/en/" or "lists/jp/", below the program folder
+};
+
+// Fills Catalogue and GameCount from the engine (which must be started):
+// one record per game, in game number order, with the maker normalised.
+// Status is Missing, HasList empty and PlayCount 0 for every record.
+void BuildCatalogue(const EngineApi& engine, CatalogueState& state);
+
+// Chooses ListFolder for the language of this run (0 English, 1 Japanese)
+// and, for Japanese, loads the localized titles. Returns false when the
+// title file is an outdated one without the UTF-8 mark: the caller then
+// shows OutdatedTitleFileWarning in a "VornelM1 Warning" box.
+bool ApplyLanguage(CatalogueState& state, int languageInUse, const QString& programFolder);
+
+// The text of the warning about an outdated vm1.txt found in listFolder.
+QString OutdatedTitleFileWarning(const QString& programFolder, const QString& listFolder);
+
+// Sets HasList to "Yes" for every game whose track list file
+// programFolder + ListFolder + RomName + ".lst" exists, else to empty text.
+void RefreshListFlags(CatalogueState& state, const QString& programFolder);
+
+} // namespace vornel
