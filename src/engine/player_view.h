@@ -30,6 +30,9 @@ public:
     virtual void MakeListEntryVisible(int index) = 0;
     virtual void SelectListEntry(int index) = 0;
     virtual void RepaintTrackList() = 0;
+    // Shows or closes the track list window (its own show and close handlers
+    // keep the LIST setting). Empty by default so existing views still build.
+    virtual void ShowTrackListWindow(bool /*show*/) {}
     // Display: restart the second title line's scroll; step the meters and
     // draw one frame.
     virtual void ResetLine2Scroll() = 0;

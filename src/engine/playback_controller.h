@@ -1,0 +1,81 @@
+#pragma once
+
+#include "common/settings.h"
+#include "engine/engine_api.h"
+#include "engine/level_rings.h"
+#include "engine/player_state.h"
+#include "engine/player_view.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace vornel {
+
+// The transport and the song clock: play, pause, stop, next, previous,
+// repeat, the end-of-song rules, the fade-out, the normalisation gain poll
+// and the main timer tick. Works on the process-wide player state and
+// settings it is given; calls the engine only through the function table and
+// the windows only through PlayerView. `clock` is the millisecond tick.
+// GUI thread only; lives as long as the main window.
+class PlaybackController {
+public:
+    PlaybackController(PlayerState& state, Settings& settings, const EngineApi& engine, LevelRings& rings,
+                       PlayerView& view, std::function<std::uint32_t()> clock);
+
+    // Internal operations.
+    void ResetSongClock();
+    void MarkPlaying();
+    void ClearLevelRings();
+    // Refreshes the per-song timing and title from the current list entry,
+    // then has the display show the song text of `number`.
+    void ShowSongName(int number);
+    void PlaySong(int number);
+    void StopPlayback();
+    void NextInListOrStop();
+    void SetNormalize(bool on);
+    void SetListMode(bool on);
+    void SetHexMode(bool on);
+    // Sets the engine's fade volume for `elapsed` ms into a song ending at
+    // `end` ms with a fade of `length` ms (see FadeVolumeAt).
+    void ApplyFade(int elapsed, int end, int length);
+
+    // User actions; keys, tray menu and the track list window call the same.
+    void btnPlayClick();
+    void btnPauseClick();
+    void btnStopClick();
+    void btnNextClick(bool byUser);
+    void btnPrevClick(bool byUser);
+    void btnRepeatClick(bool pressed);
+    void btnListClick();
+    void btnRecClick(bool pressed);
+
+    // The main timer tick.
+    void Timer1Timer();
+
+    // Effects of engine messages, delivered on the GUI thread by the event
+    // handler: song end (8), boot complete (7) and error text (12).
+    void OnSongEnd();
+    void OnBootComplete();
+    void OnEngineError();
+
+private:
+    bool InPlayingState() const { return state_.Playing && !state_.Paused; }
+    bool InPausedState() const { return state_.Playing && state_.Paused; }
+    int FirstEntryWithSong(int song) const;
+    void SetGainLabelFromGain();
+    void RestoreFullFadeVolume();
+
+    void RunCommand(int command, int argument);
+    void SetOption(int option, int value);
+    int InfoInt(int code, int argument);
+
+    PlayerState& state_;
+    Settings& settings_;
+    const EngineApi& engine_;
+    LevelRings& rings_;
+    PlayerView& view_;
+    std::function<std::uint32_t()> clock_;
+    int gainPollCount_ = 0;
+};
+
+} // namespace vornel
