@@ -444,7 +444,7 @@ void TForm1::ShowErrorBox(const QString& caption, const QString& text) {
     QMessageBox::critical(this, caption, text);
 }
 
-void TForm1::SetTrackListVisible(bool visible) {
+void TForm1::ShowTrackListWindow(bool visible) {
     if (!windows_.trackList)
         return;
     if (visible)

@@ -83,7 +83,7 @@ public:
     void StepMetersAndRender() override;
     void ProcessPendingMessages() override;
     void ShowErrorBox(const QString& caption, const QString& text) override;
-    void SetTrackListVisible(bool visible) override;
+    void ShowTrackListWindow(bool show) override;
 
     // LoaderView
     bool ChooseGame() override;

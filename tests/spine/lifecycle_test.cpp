@@ -1,6 +1,6 @@
 #include "app/idle_thread.h"
 #include "app/lifecycle.h"
-#include "fake_engine.h"
+#include "support/fake_engine.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,0 +1,163 @@
+#include "engine/engine_event_handler.h"
+#include "engine/level_rings.h"
+#include "engine/playback_controller.h"
+#include "engine/player_state.h"
+#include "support/fake_engine.h"
+#include "support/fake_view.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace vornel {
+namespace {
+
+using testing::Recorder;
+
+struct EventHandlerFixture : ::testing::Test {
+    void SetUp() override {
+        Recorder().Reset();
+        ASSERT_TRUE(programFolder.isValid());
+        settings.RomDirs = QStringList{QStringLiteral("roms"), QStringLiteral("more")};
+        catalogue.append(TROMList{});
+        catalogue.last().RomName = QStringLiteral("abc");
+        catalogue.last().GameTitle = QStringLiteral("Game");
+    }
+
+    QString Folder() const { return programFolder.path() + QLatin1Char('/'); }
+
+    void MakeFile(const QString& relative) {
+        QDir(Folder()).mkpath(QFileInfo(relative).path());
+        QFile file(Folder() + relative);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
+    int Send(int message, const QString& text = {}) {
+        std::vector<char> buffer(M1SND_PATH_BUFFER_SIZE, '\0');
+        std::memcpy(buffer.data(), text.toUtf8().constData(), static_cast<std::size_t>(text.toUtf8().size()));
+        const int result = EngineEventHandler::EngineEvent(nullptr, message, buffer.data(), 0);
+        lastBuffer = QString::fromUtf8(buffer.data());
+        return result;
+    }
+
+    int argc = 0;
+    QCoreApplication application{argc, nullptr};
+    QTemporaryDir programFolder;
+    Settings settings;
+    PlayerState player;
+    LevelRings levels;
+    testing::FakeView view;
+    EngineApi engine = testing::RecordingEngine();
+    std::uint32_t now = 5000;
+    PlaybackController controller{player, settings, engine, levels, view, [this] { return now; }};
+    QList<TROMList> catalogue;
+    std::atomic<bool> pumpOn{false};
+    EngineEventHandler handler{EngineEventContext{player, settings, engine, levels, view, controller, catalogue,
+                                                  pumpOn, Folder(), [this] { return now; }},
+                               &application};
+    QString lastBuffer;
+};
+
+TEST_F(EventHandlerFixture, RomFoundInTheSecondFolderIsAnsweredWithItsAbsolutePath) {
+    MakeFile(QStringLiteral("more/abc.zip"));
+    EXPECT_EQ(Send(ENGINE_MSG_ROM_REQUEST, QStringLiteral("abc.zip")), 1);
+    const QString expected = QDir::cleanPath(Folder() + QStringLiteral("more/abc.zip"));
+    EXPECT_EQ(lastBuffer, expected);
+    EXPECT_EQ(handler.LastRomFile, expected);
+    EXPECT_EQ(Recorder().Calls().last(), QStringLiteral("set_info_str 15 ") + expected);
+    EXPECT_EQ(view.pumps, 0); // a ROM request answers without pumping
+}
+
+TEST_F(EventHandlerFixture, RomFoundNowhereIsPassedOnBareAndNamedInTheFailureBox) {
+    Send(ENGINE_MSG_CLEAR_ERRORS);
+    EXPECT_EQ(Send(ENGINE_MSG_ROM_REQUEST, QStringLiteral("gone.zip")), 0);
+    EXPECT_EQ(lastBuffer, QStringLiteral("gone.zip"));
+    EXPECT_EQ(Recorder().Calls().last(), QStringLiteral("set_info_str 15 gone.zip"));
+
+    player.CurGame = 0;
+    player.CurSong = 3;
+    player.BootPending = true;
+    Send(ENGINE_MSG_ERROR_TEXT, QStringLiteral("gone.zip: NOT FOUND"));
+    EXPECT_EQ(player.CurGame, -1);
+    EXPECT_FALSE(view.transportEnabled);
+    EXPECT_EQ(Send(ENGINE_MSG_ROM_LOAD_FAILED), -1);
+    ASSERT_EQ(view.errorBoxes.size(), 1);
+    EXPECT_EQ(view.errorBoxes.first(), QStringLiteral("M1 core returned an error|ROM load failure: gone.zip   "
+                                                      "\r\n\r\n\r\ngone.zip: NOT FOUND   \r\n\r\n"));
+    EXPECT_FALSE(player.BootPending);
+    EXPECT_EQ(player.CurSong, -1);
+
+    Send(ENGINE_MSG_CLEAR_ERRORS);
+    EXPECT_TRUE(handler.EngineErrorText.isEmpty());
+}
+
+TEST_F(EventHandlerFixture, BootMessagesStartThePumpTheClockAndTheTransport) {
+    player.CurGame = 0;
+    player.CurSong = 1;
+    player.BootPending = true;
+    Send(ENGINE_MSG_RUNNING);
+    EXPECT_TRUE(pumpOn.load());
+    Send(ENGINE_MSG_BOOT_COMPLETE);
+    EXPECT_FALSE(player.BootPending);
+    EXPECT_TRUE(player.GameReady);
+    EXPECT_TRUE(player.Playing);
+    EXPECT_EQ(player.StatusGlyph, GlyphPlaying);
+    EXPECT_TRUE(view.transportEnabled);
+    now = 9000;
+    Send(ENGINE_MSG_PLAYBACK_STARTED);
+    EXPECT_EQ(player.SongStartTick, 9000u);
+    EXPECT_TRUE(view.timerEnabled);
+    EXPECT_GT(view.pumps, 0);
+}
+
+TEST_F(EventHandlerFixture, WavNameRequestWritesThePathAndHandsItBack) {
+    settings.WAV_PATH = QStringLiteral("waves");
+    player.CurSong = 7;
+    Send(ENGINE_MSG_WAV_NAME_REQUEST);
+    const QString expected = QDir::cleanPath(Folder() + QStringLiteral("waves")) + QStringLiteral("/-007.wav");
+    EXPECT_EQ(lastBuffer, expected);
+    EXPECT_EQ(Recorder().Calls().last(), QStringLiteral("set_info_str 16 ") + expected);
+}
+
+TEST_F(EventHandlerFixture, OffThreadEventsMeasureAtOnceAndPostTheRest) {
+    player.CurGame = 0;
+    player.CurSong = 2;
+    player.SongMax = 2;
+    player.Playing = true;
+    settings.AUTO_MOVE_ON = true;
+    MakeFile(QStringLiteral("roms/abc.zip"));
+    int romResult = -1;
+    std::thread engineThread([&] {
+        std::vector<std::uint8_t> block(4 * 8, 0);
+        EngineEventHandler::EngineEvent(nullptr, ENGINE_MSG_AUDIO_BLOCK, block.data(), 8);
+        std::vector<char> buffer(M1SND_PATH_BUFFER_SIZE, '\0');
+        std::strcpy(buffer.data(), "abc.zip");
+        romResult = EngineEventHandler::EngineEvent(nullptr, ENGINE_MSG_ROM_REQUEST, buffer.data(), 0);
+        EngineEventHandler::EngineEvent(nullptr, ENGINE_MSG_SONG_END, nullptr, 0);
+    });
+    engineThread.join();
+    EXPECT_EQ(romResult, 1);
+    EXPECT_EQ(levels.LevelRingPos(), 1);
+    EXPECT_TRUE(player.Playing); // the song end waits for the GUI thread
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(player.Playing); // number mode at the last song: stop
+}
+
+TEST_F(EventHandlerFixture, PostedEventsOfAReplacedGameAreDropped) {
+    player.Playing = true;
+    std::thread engineThread([] { EngineEventHandler::EngineEvent(nullptr, ENGINE_MSG_SONG_END, nullptr, 0); });
+    engineThread.join();
+    handler.BeginLoadGeneration();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(player.Playing);
+}
+
+} // namespace
+} // namespace vornel

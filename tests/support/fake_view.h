@@ -1,0 +1,76 @@
+#pragma once
+
+#include "engine/game_loader.h"
+#include "engine/player_view.h"
+
+#include <QStringList>
+
+namespace vornel::testing {
+
+// A PlayerView and LoaderView that remembers what the windows were told.
+class FakeView : public PlayerView, public LoaderView {
+public:
+    void ShowSongText(int number) override { songTexts << number; }
+    void SetTransportEnabled(bool enabled) override { transportEnabled = enabled; }
+    void SetLoadEnabled(bool enabled) override { loadEnabled = enabled; }
+    bool LoadEnabled() const override { return loadEnabled; }
+    void SetRecordPressed(bool pressed) override { recordPressed = pressed; }
+    void SetCaption(const QString& text) override { caption = text; }
+    void SetTrayTip(const QString& text) override { trayTip = text; }
+    void SetMainTimerEnabled(bool enabled) override { timerEnabled = enabled; }
+    void SetGainLabel(const QString& text) override { gainLabel = text; }
+    void SetClipNotice(bool clipped) override { clipNotice = clipped; }
+    void MakeListEntryVisible(int index) override { madeVisible << index; }
+    void SelectListEntry(int index) override { selected = index; }
+    void RepaintTrackList() override { ++trackListRepaints; }
+    void ResetLine2Scroll() override {}
+    void StepMetersAndRender() override { ++frames; }
+    void ProcessPendingMessages() override { ++pumps; }
+    void ShowErrorBox(const QString& boxCaption, const QString& text) override {
+        errorBoxes << boxCaption + QStringLiteral("|") + text;
+    }
+
+    bool ChooseGame() override;
+    void ShowListMessage(const QString& text) override { listMessages << text; }
+    void SetGameTexts(const QString& title, const QString&, const QString&, const QString&, const QString&,
+                      const QString&) override {
+        gameTitle = title;
+    }
+    void ResetMixerRows() override { ++mixerResets; }
+    void ShowMixerChannels() override { ++mixerShows; }
+    void RestackWindows() override {}
+    void FocusTrackList() override {}
+
+    QList<int> songTexts;
+    bool transportEnabled = false;
+    bool loadEnabled = true;
+    bool recordPressed = false;
+    QString caption;
+    QString trayTip;
+    bool timerEnabled = false;
+    QString gainLabel;
+    bool clipNotice = false;
+    QList<int> madeVisible;
+    int selected = -1;
+    int trackListRepaints = 0;
+    int frames = 0;
+    int pumps = 0;
+    QStringList errorBoxes;
+    QStringList listMessages;
+    QString gameTitle;
+    int mixerResets = 0;
+    int mixerShows = 0;
+    // What ChooseGame does: the game to choose (-1 = cancel) and where to put it.
+    int gameToChoose = -1;
+    int* curGame = nullptr;
+};
+
+inline bool FakeView::ChooseGame() {
+    if (gameToChoose < 0)
+        return false;
+    if (curGame)
+        *curGame = gameToChoose;
+    return true;
+}
+
+} // namespace vornel::testing
