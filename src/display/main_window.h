@@ -10,6 +10,7 @@
 #include "engine/player_state.h"
 #include "engine/player_view.h"
 #include "mixer/mixer_files.h"
+#include "mixer/mixer_state.h"
 
 #include <QElapsedTimer>
 #include <QPointer>

@@ -6,7 +6,9 @@
 #include "engine/player_state.h"
 #include "engine/player_view.h"
 #include "engine/wav_naming.h"
+#include "mixer/build_mixer.h"
 #include "mixer/mixer_files.h"
+#include "mixer/mixer_state.h"
 #include "tracklist/track_list_parser.h"
 
 namespace vornel {
