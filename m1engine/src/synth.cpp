@@ -58,6 +58,7 @@ void Synth::start(const SongData& song, bool keepGain) {
         voice.volume = 15;
         voice.duty = 2;
         voice.sounding = false;
+        voice.phase = 0;
         voice.lfsr = 1;
     }
 }

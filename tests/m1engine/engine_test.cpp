@@ -1,0 +1,448 @@
+// The built-in engine through its C interface, with the demo driver list and
+// ROM sets of the program folder. Time is driven by ENGINE_CMD_IDLE with a
+// fixed number of blocks per call, so nothing depends on the clock.
+#include "m1engine/engine_test_support.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr int sampleRate = 48000;
+constexpr int starhawk = 0, starhwk2 = 1, bluefin = 2, dragnlr = 4, ironwing = 6, junglbt = 7, lunarfox = 8,
+              mistvale = 9, pixelpop = 12;
+
+EventRecorder* recorder = nullptr;
+
+int RecordEvent(void*, int message, void* data, int count) {
+    return recorder->handle(message, data, count);
+}
+
+std::string Text(int code, int argument) {
+    const char* text = m1snd_get_info_str(code, argument);
+    return text ? text : "";
+}
+
+int Peak(const EventRecorder::Block& block) {
+    int peak = 0;
+    for (std::int16_t sample : block.samples)
+        peak = std::max(peak, std::abs(int{sample}));
+    return peak;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("M1ENGINE_DRIVER_LIST", VORNEL_PROGRAM_FOLDER "/m1drivers.ini", 1);
+        recorder = &events;
+        // Options outlive init and shutdown, so every test sets its own.
+        m1snd_setoption(ENGINE_OPT_SAMPLE_RATE, sampleRate);
+        m1snd_setoption(ENGINE_OPT_IDLE_FIXED_BLOCKS, 4);
+        m1snd_setoption(ENGINE_OPT_START_SONG, -1);
+        m1snd_setoption(ENGINE_OPT_WAV_LOGGING, 0);
+        m1snd_setoption(ENGINE_OPT_NORMALIZE, 0);
+        m1snd_setoption(ENGINE_OPT_KEEP_NORMALIZE_GAIN, 0);
+        m1snd_setoption(ENGINE_OPT_VOLUME, 100);
+        m1snd_setoption(ENGINE_OPT_FADE_VOLUME, 100);
+        m1snd_setoption(ENGINE_OPT_STEREO_MIX, 0);
+        m1snd_init(0, &RecordEvent);
+        folder = std::filesystem::temp_directory_path() / ("m1engine_test_" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override {
+        m1snd_shutdown();
+        recorder = nullptr;
+        std::filesystem::remove_all(folder);
+    }
+
+    void load(int game, int startSong = -1) {
+        m1snd_setoption(ENGINE_OPT_START_SONG, startSong);
+        events.clear();
+        m1snd_run(ENGINE_CMD_LOAD_GAME, game);
+    }
+    // Renders blocks through the idle pump.
+    void idle(int blocks) {
+        m1snd_setoption(ENGINE_OPT_IDLE_FIXED_BLOCKS, blocks);
+        m1snd_run(ENGINE_CMD_IDLE, 0);
+    }
+    std::vector<std::int16_t> renderSong(int song, int blocks) {
+        events.clear();
+        m1snd_run(ENGINE_CMD_PLAY_SONG, song);
+        idle(blocks);
+        std::vector<std::int16_t> all;
+        for (const auto& block : events.blocks)
+            all.insert(all.end(), block.samples.begin(), block.samples.end());
+        return all;
+    }
+
+    EventRecorder events;
+    std::filesystem::path folder;
+};
+
+TEST_F(EngineTest, CatalogueAnswersForEveryGame) {
+    ASSERT_EQ(m1snd_get_info_int(ENGINE_INFO_GAME_COUNT, 0), 13);
+    struct Expected {
+        int game;
+        const char *set, *parent, *title, *year, *maker;
+        int board, defaultSong, chips;
+    };
+    const Expected table[] = {
+        {starhawk, "starhawk", "", "Star Hawk Patrol", "1987", "Data East Corporation", 0, 1, 1},
+        {starhwk2, "starhwk2", "starhawk", "Star Hawk Patrol (set 2)", "1987", "Data East Corporation", 0, 1, 1},
+        {bluefin, "bluefin", "", "Blue Fin Diver", "1989", "Video System Co.", 1, 0, 2},
+        {dragnlr, "dragnlr", "", "Dragon Lore", "1991", "Technos", 2, 0, 3},
+        {11, "orbitron", "", "Orbitron", "1997", "Taito America Corporation", 2, 2, 3},
+        {pixelpop, "pixelpop", "", "Pixel Pop", "1998", "BreezaSoft", 1, 0, 2},
+    };
+    for (const Expected& game : table) {
+        SCOPED_TRACE(game.set);
+        EXPECT_EQ(Text(ENGINE_INFO_SET_NAME, game.game), game.set);
+        EXPECT_EQ(Text(ENGINE_INFO_PARENT, game.game), game.parent);
+        EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_HAS_PARENT, game.game), *game.parent ? 1 : 0);
+        EXPECT_EQ(Text(ENGINE_INFO_TITLE, game.game), game.title);
+        EXPECT_EQ(Text(ENGINE_INFO_YEAR, game.game), game.year);
+        EXPECT_EQ(Text(ENGINE_INFO_MAKER, game.game), game.maker);
+        EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_BOARD, game.game), game.board);
+        EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_DEFAULT_SONG, game.game), game.defaultSong);
+        EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHIP_COUNT, game.game), game.chips);
+    }
+    EXPECT_EQ(Text(ENGINE_INFO_SYSTEM, 1), "Sega Genesis/MegaDrive");
+    EXPECT_EQ(Text(ENGINE_INFO_HARDWARE, 0), "KPSG-5 @ 2 MHz, 8-bit DAC");
+    EXPECT_EQ(Text(ENGINE_INFO_HARDWARE, 2), "KPSG-6 x3 @ 4 MHz");
+    EXPECT_FALSE(Text(ENGINE_INFO_VERSION, 0).empty());
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CURRENT_GAME, 0), -1);
+}
+
+TEST_F(EngineTest, RomFileInfoMatchesTheArchives) {
+    // The clone lists its own program and the parent's files.
+    ASSERT_EQ(m1snd_get_info_int(ENGINE_INFO_ROM_FILE_COUNT, starhwk2), 3);
+    EXPECT_EQ(Text(ENGINE_INFO_ROM_FILE_NAME, 0 * 65536 + starhwk2), "starhwk2_snd.bin");
+    EXPECT_EQ(Text(ENGINE_INFO_ROM_FILE_NAME, 1 * 65536 + starhwk2), "starhawk_pcm.bin");
+
+    // Every listed CRC and size is that of an entry in the set's archive.
+    int error = 0;
+    zip_t* archive = zip_open(VORNEL_PROGRAM_FOLDER "/roms/starhawk.zip", ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr);
+    const int files = m1snd_get_info_int(ENGINE_INFO_ROM_FILE_COUNT, starhawk);
+    ASSERT_EQ(files, 3);
+    for (int file = 0; file < files; ++file) {
+        const std::string name = Text(ENGINE_INFO_ROM_FILE_NAME, file * 65536 + starhawk);
+        zip_stat_t stat;
+        ASSERT_EQ(zip_stat(archive, name.c_str(), 0, &stat), 0) << name;
+        EXPECT_EQ(static_cast<std::uint32_t>(m1snd_get_info_int(ENGINE_INFO_ROM_FILE_CRC, file * 65536 + starhawk)),
+                  stat.crc);
+        EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_ROM_FILE_SIZE, file * 65536 + starhawk), int(stat.size));
+    }
+    zip_discard(archive);
+}
+
+TEST_F(EngineTest, OutOfRangeQueriesGiveZeroOrEmptyText) {
+    for (int argument : {-1, 13, 65535, 3 * 65536 + starhawk, 65536 * 200, -65536}) {
+        SCOPED_TRACE(argument);
+        for (int code :
+             {ENGINE_INFO_SET_NAME, ENGINE_INFO_TITLE, ENGINE_INFO_PARENT, ENGINE_INFO_MAKER, ENGINE_INFO_YEAR,
+              ENGINE_INFO_SYSTEM, ENGINE_INFO_HARDWARE, ENGINE_INFO_ROM_FILE_NAME, ENGINE_INFO_CHANNEL_NAME})
+            EXPECT_EQ(Text(code, argument), "");
+        for (int code : {ENGINE_INFO_HAS_PARENT, ENGINE_INFO_DEFAULT_SONG, ENGINE_INFO_BOARD, ENGINE_INFO_ROM_FILE_SIZE,
+                         ENGINE_INFO_ROM_FILE_CRC, ENGINE_INFO_ROM_FILE_COUNT, ENGINE_INFO_CHIP_COUNT,
+                         ENGINE_INFO_CHANNEL_COUNT, ENGINE_INFO_CHANNEL_VOLUME})
+            EXPECT_EQ(m1snd_get_info_int(code, argument), 0);
+    }
+    // Channel queries refer to the loaded game: none yet.
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_COUNT, 0), 0);
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_SONG_MAX, 0), 0);
+    m1snd_set_info_int(ENGINE_SET_CHANNEL_VOLUME, 7, 7, 50);
+    m1snd_run(ENGINE_CMD_PLAY_SONG, 1);
+    idle(3);
+    EXPECT_TRUE(events.messages.empty()) << "nothing plays before a game is loaded";
+}
+
+TEST_F(EngineTest, BootReportsInOrderAndStartsTheStartSong) {
+    load(starhawk);
+    EXPECT_EQ(events.sequence(), (std::vector<int>{ENGINE_MSG_CLEAR_ERRORS, ENGINE_MSG_ROM_REQUEST, ENGINE_MSG_RUNNING,
+                                                   ENGINE_MSG_BOOT_COMPLETE, ENGINE_MSG_PLAYBACK_STARTED}));
+    EXPECT_EQ(events.requests, std::vector<std::string>{"starhawk.zip"});
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CURRENT_GAME, 0), starhawk);
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_SONG_MAX, 0), 11);
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_COUNT, 0), 5);
+    EXPECT_EQ(Text(ENGINE_INFO_CHANNEL_NAME, 0 * 65536 + 4), "Sample");
+
+    // The clone asks for its own archive, then its parent's.
+    load(starhwk2, 3);
+    EXPECT_EQ(events.requests, (std::vector<std::string>{"starhwk2.zip", "starhawk.zip"}));
+    EXPECT_EQ(events.count(ENGINE_MSG_BOOT_COMPLETE), 1);
+    idle(2);
+    ASSERT_EQ(events.blocks.size(), 2u);
+    EXPECT_EQ(events.blocks[0].count, M1SND_AUDIO_BLOCK_FRAMES);
+    EXPECT_GT(Peak(events.blocks[1]), 1000);
+
+    // A board with two chips: chip 1's noise starts at its listed volume.
+    load(bluefin);
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_COUNT, 1), 4);
+    EXPECT_EQ(Text(ENGINE_INFO_CHANNEL_NAME, 1 * 65536 + 3), "Noise");
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_VOLUME, 1 * 65536 + 3), 80);
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_VOLUME, 0 * 65536 + 3), 100);
+}
+
+TEST_F(EngineTest, FailedBootsReportTheProblemThenFail) {
+    struct Case {
+        const char* what;
+        int game;
+        std::string hidden;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"wrong CRC", ironwing, "", "ironwing_snd.bin: wrong CRC (expected "},
+        {"damaged archive", junglbt, "", "junglbt.zip: damaged archive"},
+        {"missing set", lunarfox, "", "lunarfox.zip: NOT FOUND"},
+        {"clone without parent", starhwk2, "starhawk.zip", "starhawk_pcm.bin: NOT FOUND"},
+        {"bad sound program", mistvale, "", "mistvale_snd.bin: sound program checksum error"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        load(starhawk);
+        events.hiddenArchives = {test.hidden};
+        load(test.game);
+        const std::vector<int> order = events.sequence();
+        ASSERT_GE(order.size(), 3u);
+        EXPECT_EQ(order.front(), ENGINE_MSG_CLEAR_ERRORS);
+        EXPECT_EQ(order[order.size() - 2], ENGINE_MSG_ERROR_TEXT);
+        EXPECT_EQ(order.back(), ENGINE_MSG_ROM_LOAD_FAILED);
+        EXPECT_EQ(events.count(ENGINE_MSG_BOOT_COMPLETE) + events.count(ENGINE_MSG_PLAYBACK_STARTED), 0);
+        const bool named = std::any_of(events.errors.begin(), events.errors.end(),
+                                       [&](const std::string& line) { return line.rfind(test.error, 0) == 0; });
+        EXPECT_TRUE(named) << (events.errors.empty() ? "" : events.errors.front());
+        EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CURRENT_GAME, 0), -1);
+        idle(2);
+        EXPECT_TRUE(events.blocks.empty());
+        events.hiddenArchives.clear();
+    }
+    load(99);
+    EXPECT_EQ(events.sequence().back(), ENGINE_MSG_ROM_LOAD_FAILED);
+}
+
+TEST_F(EngineTest, FiniteSongEndsOnceAndLoopingSongNever) {
+    load(starhawk, 1);
+    int blocksAtEnd = 0;
+    for (int block = 1; block <= 400 && !blocksAtEnd; ++block) {
+        idle(1);
+        if (events.count(ENGINE_MSG_SONG_END))
+            blocksAtEnd = block;
+    }
+    const double seconds = blocksAtEnd * double(M1SND_AUDIO_BLOCK_FRAMES) / sampleRate;
+    EXPECT_GT(seconds, 5.5);
+    EXPECT_LT(seconds, 6.5);
+    idle(100);
+    EXPECT_EQ(events.count(ENGINE_MSG_SONG_END), 1);
+
+    // A song change re-arms the end event; a looping song never ends.
+    renderSong(2, 47 * 20);
+    EXPECT_EQ(events.count(ENGINE_MSG_SONG_END), 0);
+    EXPECT_GT(Peak(events.blocks.back()), 1000);
+    renderSong(70, 0);
+    EXPECT_TRUE(events.messages.empty()) << "songs above the highest are ignored";
+}
+
+TEST_F(EngineTest, PauseStopsBlocksUntilResume) {
+    load(starhawk, 2);
+    m1snd_run(ENGINE_CMD_PAUSE, 0);
+    idle(5);
+    EXPECT_TRUE(events.blocks.empty());
+    m1snd_run(ENGINE_CMD_RESUME, 0);
+    idle(5);
+    EXPECT_EQ(events.blocks.size(), 5u);
+}
+
+TEST_F(EngineTest, ChannelVolumeAndMixOptionsShapeTheOutput) {
+    load(starhawk, 0);
+    const auto full = renderSong(0, 40);
+    EXPECT_EQ(renderSong(0, 40), full) << "a restarted song renders the same";
+
+    m1snd_set_info_int(ENGINE_SET_CHANNEL_VOLUME, 0, 0, 0);
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_VOLUME, 0), 0);
+    EXPECT_NE(renderSong(0, 40), full);
+    for (int channel = 0; channel < 5; ++channel)
+        m1snd_set_info_int(ENGINE_SET_CHANNEL_VOLUME, 0, channel, 0);
+    const auto muted = renderSong(0, 40);
+    EXPECT_TRUE(std::all_of(muted.begin(), muted.end(), [](std::int16_t s) { return s == 0; }));
+    for (int channel = 0; channel < 5; ++channel)
+        m1snd_set_info_int(ENGINE_SET_CHANNEL_VOLUME, 0, channel, 100);
+
+    // The board pans its channels apart; a stereo mix of 100 is mono.
+    const auto leftDiffersFromRight = [](const std::vector<std::int16_t>& samples) {
+        for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+            if (samples[i] != samples[i + 1])
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(leftDiffersFromRight(full));
+    m1snd_setoption(ENGINE_OPT_STEREO_MIX, 100);
+    EXPECT_FALSE(leftDiffersFromRight(renderSong(0, 40)));
+    m1snd_setoption(ENGINE_OPT_STEREO_MIX, 0);
+
+    // Master and fade volume scale the output.
+    m1snd_setoption(ENGINE_OPT_FADE_VOLUME, 0);
+    const auto faded = renderSong(0, 10);
+    EXPECT_TRUE(std::all_of(faded.begin(), faded.end(), [](std::int16_t s) { return s == 0; }));
+    m1snd_setoption(ENGINE_OPT_FADE_VOLUME, 100);
+    m1snd_setoption(ENGINE_OPT_VOLUME, 50);
+    const auto half = renderSong(0, 10);
+    for (std::size_t i = 0; i < half.size(); i += 97)
+        EXPECT_NEAR(half[i], full[i] / 2, 2);
+}
+
+TEST_F(EngineTest, NormalisationRaisesQuietSoundWithoutClipping) {
+    load(dragnlr, 0);
+    m1snd_setoption(ENGINE_OPT_NORMALIZE, 1);
+    for (int chip = 0; chip < 3; ++chip) {
+        for (int channel = 0; channel < 6; ++channel)
+            m1snd_set_info_int(ENGINE_SET_CHANNEL_VOLUME, chip, channel, 10);
+    }
+    renderSong(0, 200);
+    const int gain = m1snd_get_info_int(ENGINE_INFO_NORMALIZE_GAIN, 0);
+    EXPECT_GT(gain, 150);
+    EXPECT_LE(gain, 400);
+    for (const auto& block : events.blocks)
+        EXPECT_LT(Peak(block), 32767);
+
+    // A new song starts again from 100 % unless the gain is kept.
+    m1snd_run(ENGINE_CMD_PLAY_SONG, 1);
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_NORMALIZE_GAIN, 0), 100);
+    renderSong(0, 200);
+    m1snd_setoption(ENGINE_OPT_KEEP_NORMALIZE_GAIN, 1);
+    m1snd_run(ENGINE_CMD_PLAY_SONG, 1);
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_NORMALIZE_GAIN, 0), gain);
+}
+
+std::vector<unsigned char> ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t U32(const std::vector<unsigned char>& data, std::size_t at) {
+    return data[at] | data[at + 1] << 8 | data[at + 2] << 16 | std::uint32_t(data[at + 3]) << 24;
+}
+
+TEST_F(EngineTest, WavLoggingWritesACompleteFilePerSong) {
+    m1snd_setoption(ENGINE_OPT_WAV_LOGGING, 1);
+    events.wavPath = (folder / "first.wav").string();
+    load(starhawk, 2);
+    EXPECT_EQ(events.count(ENGINE_MSG_WAV_NAME_REQUEST), 1);
+    idle(3);
+    m1snd_run(ENGINE_CMD_PAUSE, 0); // a pause keeps the file open
+    m1snd_run(ENGINE_CMD_RESUME, 0);
+    idle(2);
+    const std::vector<std::int16_t> firstBlock = events.blocks.front().samples;
+
+    events.wavPath = (folder / "second.wav").string();
+    m1snd_run(ENGINE_CMD_PLAY_SONG, 3); // closes the first file
+    const auto wav = ReadAll(folder / "first.wav");
+    const std::uint32_t dataBytes = 5 * M1SND_AUDIO_BLOCK_FRAMES * 4;
+    ASSERT_EQ(wav.size(), 44 + dataBytes);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(U32(wav, 4), 36 + dataBytes);
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(U32(wav, 20), 1u | 2u << 16); // PCM, stereo
+    EXPECT_EQ(U32(wav, 24), std::uint32_t(sampleRate));
+    EXPECT_EQ(U32(wav, 28), std::uint32_t(sampleRate * 4));
+    EXPECT_EQ(U32(wav, 32), 4u | 16u << 16);
+    EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
+    EXPECT_EQ(U32(wav, 40), dataBytes);
+    EXPECT_EQ(std::memcmp(wav.data() + 44, firstBlock.data(), firstBlock.size() * 2), 0);
+
+    idle(1);
+    m1snd_setoption(ENGINE_OPT_WAV_LOGGING, 0); // switching off closes it
+    EXPECT_EQ(ReadAll(folder / "second.wav").size(), 44u + M1SND_AUDIO_BLOCK_FRAMES * 4);
+
+    // A folder that does not exist: no file, no harm.
+    m1snd_setoption(ENGINE_OPT_WAV_LOGGING, 1);
+    events.wavPath = (folder / "missing" / "third.wav").string();
+    m1snd_run(ENGINE_CMD_PLAY_SONG, 2);
+    idle(2);
+    m1snd_shutdown();
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+}
+
+TEST_F(EngineTest, HandlerMayCallTheEngineFromInsideEvents) {
+    int restarts = 0;
+    events.onEvent = [&](int message) {
+        if (message == ENGINE_MSG_PLAYBACK_STARTED) {
+            // Queries and options inside an event.
+            EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_GAME_COUNT, 0), 13);
+            m1snd_setoption(ENGINE_OPT_VOLUME, 90);
+        } else if (message == ENGINE_MSG_SONG_END && restarts++ == 0) {
+            m1snd_run(ENGINE_CMD_PLAY_SONG, 1); // repeat the song from its end
+        } else if (message == ENGINE_MSG_ROM_LOAD_FAILED) {
+            m1snd_run(ENGINE_CMD_LOAD_GAME, starhawk); // load another game at once
+        }
+    };
+    load(starhawk, 1);
+    idle(47 * 14);
+    EXPECT_EQ(events.count(ENGINE_MSG_SONG_END), 2);
+    EXPECT_EQ(events.count(ENGINE_MSG_PLAYBACK_STARTED), 2);
+
+    load(lunarfox);
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CURRENT_GAME, 0), starhawk);
+    EXPECT_EQ(events.count(ENGINE_MSG_BOOT_COMPLETE), 1);
+}
+
+TEST_F(EngineTest, ShutdownMakesCallsHarmlessAndInitWorksAgain) {
+    load(starhawk);
+    m1snd_shutdown();
+    m1snd_shutdown();
+    events.clear();
+    m1snd_run(ENGINE_CMD_LOAD_GAME, starhawk);
+    idle(2);
+    EXPECT_TRUE(events.messages.empty());
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_GAME_COUNT, 0), 0);
+    EXPECT_EQ(Text(ENGINE_INFO_TITLE, 0), "");
+
+    m1snd_init(0, &RecordEvent);
+    load(starhawk);
+    EXPECT_EQ(events.count(ENGINE_MSG_BOOT_COMPLETE), 1);
+
+    // Without a driver list the engine knows no games.
+    setenv("M1ENGINE_DRIVER_LIST", (folder / "none.ini").c_str(), 1);
+    m1snd_init(0, &RecordEvent);
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_GAME_COUNT, 0), 0);
+    load(0);
+    EXPECT_EQ(events.sequence().back(), ENGINE_MSG_ROM_LOAD_FAILED);
+}
+
+TEST(EngineModule, ExportsTheEightFunctions) {
+    setenv("M1ENGINE_DRIVER_LIST", VORNEL_PROGRAM_FOLDER "/m1drivers.ini", 1);
+    void* module = dlopen(M1ENGINE_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(module, nullptr) << dlerror();
+    for (const char* name : {"m1snd_init", "m1snd_shutdown", "m1snd_run", "m1snd_setoption", "m1snd_get_info_int",
+                             "m1snd_get_info_str", "m1snd_set_info_int", "m1snd_set_info_str"})
+        EXPECT_NE(dlsym(module, name), nullptr) << name;
+    using Init = int (*)(int, m1snd_event_handler);
+    using InfoInt = int (*)(int, int);
+    using Shutdown = void (*)();
+    Init init = nullptr;
+    InfoInt infoInt = nullptr;
+    Shutdown shutdown = nullptr;
+    void* symbol = dlsym(module, "m1snd_init");
+    std::memcpy(&init, &symbol, sizeof init);
+    symbol = dlsym(module, "m1snd_get_info_int");
+    std::memcpy(&infoInt, &symbol, sizeof infoInt);
+    symbol = dlsym(module, "m1snd_shutdown");
+    std::memcpy(&shutdown, &symbol, sizeof shutdown);
+    ASSERT_TRUE(init && infoInt && shutdown);
+    init(0, nullptr);
+    EXPECT_EQ(infoInt(ENGINE_INFO_GAME_COUNT, 0), 13);
+    shutdown();
+    EXPECT_EQ(dlsym(module, "_ZN6vornel2m16Engine8InstanceEv"), nullptr) << "engine internals stay hidden";
+    dlclose(module);
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// The engine's data formats and synthesiser, without the C interface.
+#include "driver_list.h"
+#include "sound_program.h"
+#include "synth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace vornel::m1;
+
+namespace {
+
+constexpr const char* smallList = R"(; a comment
+[board 3]
+system = Test Board
+hardware = one chip
+chip = T1
+channel = Lead | pulse | 100 | -100
+channel = Drums | sample | 120 | 100
+channel = Broken | organ | 100 | 0
+
+[game alpha]
+parent =
+title = Alpha
+board = 3
+highest song = 1
+rom = a.bin | 0x400 | 0x1234abcd | program
+song = 0 | a.bin | 0x10 | end
+song = 1 | A.BIN | 0x20 | loop
+stray line
+
+[game beta]
+board = 9
+rom = b.bin | 1024 | 0 | program
+song = 0 | b.bin | 16 | end
+
+[game gamma]
+board = 3
+highest song = 2
+rom = c.bin | 1024 | 0 | program
+song = 0 | c.bin | 16 | end
+)";
+
+TEST(DriverList, ReadsGoodEntriesAndSkipsBadOnes) {
+    const DriverList list = ParseDriverList(smallList);
+    ASSERT_EQ(list.games.size(), 1u) << "beta names an unknown board, gamma lacks songs";
+    const GameInfo& alpha = list.games[0];
+    EXPECT_EQ(alpha.title, "Alpha");
+    ASSERT_EQ(alpha.roms.size(), 1u);
+    EXPECT_EQ(alpha.roms[0].size, 0x400u);
+    EXPECT_EQ(alpha.roms[0].crc, 0x1234abcdu);
+    EXPECT_EQ(alpha.romIndex("A.Bin"), 0);
+    ASSERT_NE(alpha.findSong(1), nullptr);
+    EXPECT_TRUE(alpha.findSong(1)->loops);
+
+    const BoardInfo* board = list.board(3);
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->channelTotal(), 2) << "the channel with an unknown voice is skipped";
+    EXPECT_EQ(board->chips[0].channels[1].defaultVolume, 120);
+
+    // One message each: the unknown voice, the stray line, beta and gamma.
+    ASSERT_EQ(list.messages.size(), 4u);
+    EXPECT_EQ(list.messages[0].line, 8);
+    EXPECT_EQ(list.messages[1].line, 18);
+}
+
+TEST(DriverList, SurvivesGarbage) {
+    for (const char* text : {"", "[", "[game]", "[board x]\nchannel = a|b", "=\n=\n[game a]\nrom = ||||",
+                             "[game a]\nhighest song = 99999999999999999999", "\xff\xfe[board 1]\0junk"}) {
+        const DriverList list = ParseDriverList(text);
+        EXPECT_TRUE(list.games.empty());
+    }
+}
+
+// A program with one song: channel 0 gets the given stream.
+std::vector<std::uint8_t> ProgramWith(std::vector<std::uint8_t> stream, bool loops, GameInfo& game) {
+    SongData song;
+    song.loops = loops;
+    song.tempo = 120;
+    song.channels.push_back(std::move(stream));
+    std::vector<std::uint32_t> offsets;
+    const auto rom = BuildProgram({BuildSong(song)}, 256, offsets);
+    game = GameInfo();
+    game.roms.push_back({"p.bin", 256, 0, RomRole::Program});
+    game.songs.push_back({0, "p.bin", offsets[0], loops});
+    return rom;
+}
+
+TEST(SoundProgram, CheckFindsBrokenPrograms) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> stream;
+        bool loops;
+        std::string problem; // empty: sound
+    };
+    const Case cases[] = {
+        {"sound finite song", {60, 12, format::rest, 6, format::end}, false, ""},
+        {"sound looping song", {format::volume, 8, 60, 12, format::loop}, true, ""},
+        {"loop with no duration", {format::volume, 8, format::loop}, true, "song 0: loop without duration"},
+        {"unknown event", {0x90, 1, format::end}, false, "song 0: bad event"},
+        {"zero length note", {60, 0, format::end}, false, "song 0: zero length"},
+        {"no end marker", {60, 12}, false, "song 0: stream without end"},
+        {"loop flag without loop", {60, 12, format::end}, true, "song 0: loop marks do not match"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        GameInfo game;
+        const auto rom = ProgramWith(test.stream, test.loops, game);
+        const std::string problem = CheckProgram(rom, game, "p.bin", 4);
+        EXPECT_EQ(problem.substr(0, test.problem.size()), test.problem);
+        EXPECT_EQ(problem.empty(), test.problem.empty()) << problem;
+    }
+
+    GameInfo game;
+    auto rom = ProgramWith({60, 12, format::end}, false, game);
+    rom[20] ^= 1;
+    EXPECT_EQ(CheckProgram(rom, game, "p.bin", 4).rfind("sound program checksum error", 0), 0u);
+    rom = ProgramWith({60, 12, format::end}, false, game);
+    game.songs[0].offset = 250;
+    EXPECT_NE(CheckProgram(rom, game, "p.bin", 4), "");
+    EXPECT_EQ(CheckProgram(std::vector<std::uint8_t>(8, 0), game, "p.bin", 4), "not a sound program");
+}
+
+TEST(SoundProgram, SampleRomRejectsEntriesOutsideIt) {
+    auto rom = BuildSamples({{10, -10, 20}}, 64);
+    std::vector<Sample> samples;
+    EXPECT_EQ(ReadSamples(rom, samples), "");
+    ASSERT_EQ(samples.size(), 1u);
+    EXPECT_FLOAT_EQ(samples[0].pcm[1], -10 / 128.0f);
+    rom[12] = 0xFF; // length far beyond the ROM
+    EXPECT_NE(ReadSamples(rom, samples), "");
+}
+
+TEST(Synth, PlaysNotesAtTheirPitchAndStopsAtTheEnd) {
+    BoardInfo board;
+    board.chips.push_back({"T", {{"Lead", VoiceKind::Pulse, 100, 0}}});
+    for (VoiceKind kind : {VoiceKind::Pulse, VoiceKind::Triangle}) {
+        board.chips[0].channels[0].kind = kind;
+        Synth synth;
+        synth.setSampleRate(48000);
+        synth.setBoard(board, {});
+        SongData song;
+        song.tempo = 60;                                // 12 ticks a second
+        song.channels.push_back({69, 24, format::end}); // A4 for two seconds
+        synth.start(song, false);
+        std::vector<std::int16_t> out(48000 * 2);
+        synth.render(out.data(), 48000);
+        int rising = 0;
+        for (std::size_t i = 2; i < out.size(); i += 2)
+            rising += out[i - 2] < 0 && out[i] >= 0;
+        EXPECT_NEAR(rising, 440, 2);
+        EXPECT_FALSE(synth.songEnded());
+        synth.render(out.data(), 48000);
+        synth.render(out.data(), 1024);
+        EXPECT_TRUE(synth.songEnded());
+        EXPECT_EQ(out[100], 0);
+    }
+}
+
+} // namespace
