@@ -15,6 +15,8 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -292,6 +294,10 @@ int main(int argc, char** argv) {
         std::cerr << "usage: make-demo-roms <driver list> <song folder> <output folder> [--update-list]\n";
         return 2;
     }
+    // DOS timestamps in zips are local time: fix the zone so every machine
+    // writes the same bytes.
+    setenv("TZ", "UTC", 1);
+    tzset();
     const fs::path listPath = argv[1];
     const fs::path songFolder = argv[2];
     const fs::path outFolder = argv[3];
