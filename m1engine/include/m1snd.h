@@ -54,15 +54,15 @@ enum {
 enum {
     ENGINE_OPT_0 = 0,
     ENGINE_OPT_START_SONG = 1,
-    ENGINE_OPT_WAV_LOGGING = 2,      /* 0/1 */
-    ENGINE_OPT_NORMALIZE = 3,        /* 0/1 */
+    ENGINE_OPT_WAV_LOGGING = 2, /* 0/1 */
+    ENGINE_OPT_NORMALIZE = 3,   /* 0/1 */
     ENGINE_OPT_4 = 4,
     ENGINE_OPT_5 = 5,
-    ENGINE_OPT_SAMPLE_RATE = 7,      /* Hz */
+    ENGINE_OPT_SAMPLE_RATE = 7,         /* Hz */
     ENGINE_OPT_KEEP_NORMALIZE_GAIN = 8, /* 0/1 */
-    ENGINE_OPT_VOLUME = 9,           /* master volume, percent */
-    ENGINE_OPT_FADE_VOLUME = 10,     /* 0..100 percent */
-    ENGINE_OPT_STEREO_MIX = 11,      /* 0..100 */
+    ENGINE_OPT_VOLUME = 9,              /* master volume, percent */
+    ENGINE_OPT_FADE_VOLUME = 10,        /* 0..100 percent */
+    ENGINE_OPT_STEREO_MIX = 11,         /* 0..100 */
     /* Built-in engine only, for tests and tools: when above 0, every
      * ENGINE_CMD_IDLE renders exactly this many audio blocks, whatever the
      * clock or the audio device say; 0 (the default) paces by the output. */
@@ -71,19 +71,19 @@ enum {
 
 /* Integer queries of m1snd_get_info_int. */
 enum {
-    ENGINE_INFO_HAS_PARENT = 0,        /* game */
-    ENGINE_INFO_GAME_COUNT = 1,        /* 0 */
-    ENGINE_INFO_CURRENT_GAME = 4,      /* 0 */
-    ENGINE_INFO_SONG_MAX = 6,          /* 0: loaded game's highest song */
-    ENGINE_INFO_DEFAULT_SONG = 7,      /* game */
-    ENGINE_INFO_BOARD = 9,             /* game */
-    ENGINE_INFO_ROM_FILE_SIZE = 10,    /* file * 65536 + game */
-    ENGINE_INFO_ROM_FILE_CRC = 11,     /* file * 65536 + game */
-    ENGINE_INFO_ROM_FILE_COUNT = 12,   /* game */
-    ENGINE_INFO_NORMALIZE_GAIN = 18,   /* 0: percent */
-    ENGINE_INFO_CHIP_COUNT = 19,       /* game */
-    ENGINE_INFO_CHANNEL_COUNT = 20,    /* chip */
-    ENGINE_INFO_CHANNEL_VOLUME = 21    /* chip * 65536 + channel */
+    ENGINE_INFO_HAS_PARENT = 0,      /* game */
+    ENGINE_INFO_GAME_COUNT = 1,      /* 0 */
+    ENGINE_INFO_CURRENT_GAME = 4,    /* 0 */
+    ENGINE_INFO_SONG_MAX = 6,        /* 0: loaded game's highest song */
+    ENGINE_INFO_DEFAULT_SONG = 7,    /* game */
+    ENGINE_INFO_BOARD = 9,           /* game */
+    ENGINE_INFO_ROM_FILE_SIZE = 10,  /* file * 65536 + game */
+    ENGINE_INFO_ROM_FILE_CRC = 11,   /* file * 65536 + game */
+    ENGINE_INFO_ROM_FILE_COUNT = 12, /* game */
+    ENGINE_INFO_NORMALIZE_GAIN = 18, /* 0: percent */
+    ENGINE_INFO_CHIP_COUNT = 19,     /* game */
+    ENGINE_INFO_CHANNEL_COUNT = 20,  /* chip */
+    ENGINE_INFO_CHANNEL_VOLUME = 21  /* chip * 65536 + channel */
 };
 
 /* Text queries of m1snd_get_info_str. The text stays valid until the next
@@ -111,7 +111,7 @@ enum {
 /* Event messages delivered to the handler. */
 enum {
     ENGINE_MSG_CLEAR_ERRORS = 0,
-    ENGINE_MSG_ROM_LOAD_FAILED = 4,   /* handler returns -1 */
+    ENGINE_MSG_ROM_LOAD_FAILED = 4, /* handler returns -1 */
     ENGINE_MSG_PLAYBACK_STARTED = 5,
     ENGINE_MSG_RUNNING = 6,
     ENGINE_MSG_BOOT_COMPLETE = 7,

@@ -19,8 +19,8 @@ void ConfigureAndStartEngine(const EngineApi& engine, const Settings& settings, 
 struct ShutdownContext {
     const EngineApi& engine;
     std::atomic<bool>& enginePumpOn;
-    QThread* idleThread;            // may be null when it never started
-    const bool& idleThreadAlive;    // cleared by the thread's termination notice
+    QThread* idleThread;         // may be null when it never started
+    const bool& idleThreadAlive; // cleared by the thread's termination notice
     bool bootPending;
     std::function<void()> saveMixerFile;
     std::function<void()> writeSettings;

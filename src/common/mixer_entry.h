@@ -7,11 +7,11 @@ namespace vornel {
 
 // One channel setting of the mixer. Volumes run 0..255, 100 = unchanged.
 struct TMixer {
-    int Number = 0;   // engine stream (chip) number
-    int Channel = 0;  // channel index within the stream
-    QString Name;     // channel name from the engine; empty in saved entries
+    int Number = 0;  // engine stream (chip) number
+    int Channel = 0; // channel index within the stream
+    QString Name;    // channel name from the engine; empty in saved entries
     int DefVolume = 0;
-    int Volume = 0;   // in a saved entry -1 means the file gave no volume
+    int Volume = 0; // in a saved entry -1 means the file gave no volume
     bool Enabled = true;
 };
 

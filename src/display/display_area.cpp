@@ -54,8 +54,9 @@ void DisplayArea::paintEvent(QPaintEvent*) {
 
     painter.setPen(kDim);
     const QStringList info{texts_.InfoYearMaker, texts_.InfoSystem, texts_.InfoHardware,
-                           texts_.InfoParent.isEmpty() ? texts_.InfoRomName
-                                                       : texts_.InfoRomName + QStringLiteral(" / ") + texts_.InfoParent};
+                           texts_.InfoParent.isEmpty()
+                               ? texts_.InfoRomName
+                               : texts_.InfoRomName + QStringLiteral(" / ") + texts_.InfoParent};
     int y = 82;
     for (const QString& line : info) {
         painter.drawText(QRect(8, y, width - 70, 16), Qt::AlignLeft | Qt::AlignVCenter, elided(line, width - 70));

@@ -44,7 +44,8 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TForm1"));
     clock_.start();
     CreateControls();
@@ -73,15 +74,15 @@ void TForm1::CreateControls() {
 
     btnRec = MakeButton(this, "btnRec", QStringLiteral("\u25CF"), QStringLiteral("Toggle WAV Logging"),
                         QRect(6, 171, 24, 22), true, false);
-    btnPrev = MakeButton(this, "btnPrev", QStringLiteral("\u23EE"), QStringLiteral("Previous Track (Z key)"),
+    btnPrev = MakeButton(this, "btnPrev", QStringLiteral("|\u25C0"), QStringLiteral("Previous Track (Z key)"),
                          QRect(36, 171, 28, 22), false, false);
     btnPlay = MakeButton(this, "btnPlay", QStringLiteral("\u25B6"), QStringLiteral("Play (X key)"),
                          QRect(64, 171, 28, 22), false, false);
-    btnPause = MakeButton(this, "btnPause", QStringLiteral("\u23F8"), QStringLiteral("Pause (C key)"),
+    btnPause = MakeButton(this, "btnPause", QStringLiteral("||"), QStringLiteral("Pause (C key)"),
                           QRect(92, 171, 28, 22), false, false);
     btnStop = MakeButton(this, "btnStop", QStringLiteral("\u25A0"), QStringLiteral("Stop (V key)"),
                          QRect(120, 171, 28, 22), false, false);
-    btnNext = MakeButton(this, "btnNext", QStringLiteral("\u23ED"), QStringLiteral("Next Track (B key)"),
+    btnNext = MakeButton(this, "btnNext", QStringLiteral("\u25B6|"), QStringLiteral("Next Track (B key)"),
                          QRect(148, 171, 28, 22), false, false);
     btnLoad = MakeButton(this, "btnLoad", QStringLiteral("\u23CF"), QStringLiteral("Load"), QRect(181, 171, 28, 22),
                          false, true);
@@ -104,7 +105,8 @@ void TForm1::FormCreate() {
 
     auto clock = [this] { return Now(); };
     engineLibrary_ = std::make_unique<EngineLibrary>(ProgramFolder);
-    controller_ = std::make_unique<PlaybackController>(player_, settings_, engineLibrary_->api(), levels_, *this, clock);
+    controller_ =
+        std::make_unique<PlaybackController>(player_, settings_, engineLibrary_->api(), levels_, *this, clock);
     controller_->ResetSongClock();
     controller_->ClearLevelRings();
     SetTrayTip(kApplicationTitle);
@@ -137,10 +139,9 @@ void TForm1::FormCreate() {
     }
     player_.TrackList.clear();
 
-    loader_ = std::make_unique<GameLoader>(GameLoaderContext{player_, settings_, engineLibrary_->api(), levels_, *this,
-                                                             *this, *controller_, *events_, catalogue_.Catalogue,
-                                                             mixer_, EnginePumpOn, ProgramFolder,
-                                                             catalogue_.ListFolder});
+    loader_ = std::make_unique<GameLoader>(
+        GameLoaderContext{player_, settings_, engineLibrary_->api(), levels_, *this, *this, *controller_, *events_,
+                          catalogue_.Catalogue, mixer_, EnginePumpOn, ProgramFolder, catalogue_.ListFolder});
 
     Timer1.setInterval(settings_.MainTimerPeriod);
     connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);

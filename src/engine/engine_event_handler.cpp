@@ -95,8 +95,8 @@ int EngineEventHandler::Handle(int message, void* data, int count) {
     default:
         break;
     }
-    const QString text = message == ENGINE_MSG_ERROR_TEXT && data ? QString::fromUtf8(static_cast<const char*>(data))
-                                                                   : QString();
+    const QString text =
+        message == ENGINE_MSG_ERROR_TEXT && data ? QString::fromUtf8(static_cast<const char*>(data)) : QString();
     const std::uint64_t generation = generation_.load();
     if (guiContext_) {
         QMetaObject::invokeMethod(

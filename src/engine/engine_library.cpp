@@ -44,20 +44,20 @@ EngineLibrary::EngineLibrary(const QString& programFolder) {
             qCWarning(lcEngineLibrary) << "cannot load" << path << dlerror();
         } else {
             EngineApi loaded;
-            const bool all = Resolve(handle_, "m1snd_init", loaded.init) &&
-                             Resolve(handle_, "m1snd_shutdown", loaded.shutdown) &&
-                             Resolve(handle_, "m1snd_run", loaded.run) &&
-                             Resolve(handle_, "m1snd_setoption", loaded.setoption) &&
-                             Resolve(handle_, "m1snd_get_info_int", loaded.get_info_int) &&
-                             Resolve(handle_, "m1snd_get_info_str", loaded.get_info_str) &&
-                             Resolve(handle_, "m1snd_set_info_int", loaded.set_info_int) &&
-                             Resolve(handle_, "m1snd_set_info_str", loaded.set_info_str);
+            const bool all =
+                Resolve(handle_, "m1snd_init", loaded.init) && Resolve(handle_, "m1snd_shutdown", loaded.shutdown) &&
+                Resolve(handle_, "m1snd_run", loaded.run) && Resolve(handle_, "m1snd_setoption", loaded.setoption) &&
+                Resolve(handle_, "m1snd_get_info_int", loaded.get_info_int) &&
+                Resolve(handle_, "m1snd_get_info_str", loaded.get_info_str) &&
+                Resolve(handle_, "m1snd_set_info_int", loaded.set_info_int) &&
+                Resolve(handle_, "m1snd_set_info_str", loaded.set_info_str);
             if (all) {
                 api_ = loaded;
                 source_ = path;
                 return;
             }
-            qCWarning(lcEngineLibrary) << path << "does not export all eight engine functions; using the built-in engine";
+            qCWarning(lcEngineLibrary) << path
+                                       << "does not export all eight engine functions; using the built-in engine";
             dlclose(handle_);
             handle_ = nullptr;
         }

@@ -75,8 +75,8 @@ void GameLoader::PrepareChange(int previousGame) {
     context_.controller.StopPlayback();
     view.SetTransportEnabled(false);
 
-    context_.loaderView.SetGameTexts(game.GameTitle, game.Year + QLatin1Char(' ') + game.Maker, game.SystemName, game.Hardware,
-                      game.RomName, game.ParentName);
+    context_.loaderView.SetGameTexts(game.GameTitle, game.Year + QLatin1Char(' ') + game.Maker, game.SystemName,
+                                     game.Hardware, game.RomName, game.ParentName);
 
     player.FixedVolume = -1;
     player.DefaultSong = engine.get_info_int(ENGINE_INFO_DEFAULT_SONG, player.CurGame);

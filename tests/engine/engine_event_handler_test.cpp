@@ -59,8 +59,8 @@ struct EventHandlerFixture : ::testing::Test {
     PlaybackController controller{player, settings, engine, levels, view, [this] { return now; }};
     QList<TROMList> catalogue;
     std::atomic<bool> pumpOn{false};
-    EngineEventHandler handler{EngineEventContext{player, settings, engine, levels, view, controller, catalogue,
-                                                  pumpOn, Folder(), [this] { return now; }},
+    EngineEventHandler handler{EngineEventContext{player, settings, engine, levels, view, controller, catalogue, pumpOn,
+                                                  Folder(), [this] { return now; }},
                                &application};
     QString lastBuffer;
 };

@@ -21,10 +21,11 @@ TEST(EngineStartTest, OptionsAreSetInOrderAroundInit) {
     settings.RESET_NORMALIZE = true;
     const EngineApi engine = RecordingEngine();
     ConfigureAndStartEngine(engine, settings, nullptr);
-    const QStringList expected{
-        QStringLiteral("setoption 4 14"), QStringLiteral("setoption 9 100"), QStringLiteral("setoption 7 44100"),
-        QStringLiteral("setoption 0 0"),  QStringLiteral("setoption 2 0"),   QStringLiteral("setoption 5 0"),
-        QStringLiteral("setoption 11 30"), QStringLiteral("init"),           QStringLiteral("setoption 8 0")};
+    const QStringList expected{QStringLiteral("setoption 4 14"),    QStringLiteral("setoption 9 100"),
+                               QStringLiteral("setoption 7 44100"), QStringLiteral("setoption 0 0"),
+                               QStringLiteral("setoption 2 0"),     QStringLiteral("setoption 5 0"),
+                               QStringLiteral("setoption 11 30"),   QStringLiteral("init"),
+                               QStringLiteral("setoption 8 0")};
     EXPECT_EQ(Recorder().Calls(), expected);
 }
 
@@ -47,10 +48,9 @@ TEST_F(ShutdownFixture, IdleThreadEndsBeforeTheEngineShutsDown) {
     while (Recorder().idleCalls == 0)
         QThread::msleep(5);
 
-    RunShutdownSequence(ShutdownContext{engine, pumpOn, &thread, idleThreadAlive, false,
-                                        [this] { steps << QStringLiteral("mixer"); },
-                                        [this] { steps << QStringLiteral("settings"); },
-                                        [] { QCoreApplication::processEvents(); }});
+    RunShutdownSequence(
+        ShutdownContext{engine, pumpOn, &thread, idleThreadAlive, false, [this] { steps << QStringLiteral("mixer"); },
+                        [this] { steps << QStringLiteral("settings"); }, [] { QCoreApplication::processEvents(); }});
 
     EXPECT_TRUE(thread.isFinished());
     EXPECT_FALSE(pumpOn.load());

@@ -35,8 +35,8 @@ void TForm2::SetEntries(const TrackListEntries& entries, bool hexadecimal) {
             ListBox1_->addItem(entry.Title);
             continue;
         }
-        const QString number = hexadecimal ? QStringLiteral("$%1").arg(entry.Number, 2, 16, QLatin1Char('0')).toUpper()
-                                           : entry.NumberText;
+        const QString number =
+            hexadecimal ? QStringLiteral("$%1").arg(entry.Number, 2, 16, QLatin1Char('0')).toUpper() : entry.NumberText;
         QString text = number + QStringLiteral("  ") + entry.Title;
         if (entry.PlayTime > 0)
             text += QStringLiteral("  [") + FormatTime(entry.PlayTime) + QLatin1Char(']');
