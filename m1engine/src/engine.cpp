@@ -42,9 +42,11 @@ std::vector<char> TextData(const std::string& text) {
 } // namespace
 
 Engine& Engine::Instance() {
-    // Never destroyed: an idle thread may still call in while the process ends.
-    static Engine* engine = new Engine;
-    return *engine;
+    // Destroyed at exit (or when the module is unloaded), which closes the
+    // audio device and completes an open WAV file; callers shut the engine
+    // down and stop calling it before then.
+    static Engine engine;
+    return engine;
 }
 
 int Engine::init(m1snd_event_handler handler) {

@@ -16,7 +16,7 @@ namespace vornel::m1 {
 // The built-in engine behind the eight C functions. Every public function may
 // be called from any thread; one mutex guards the state, and events are
 // delivered to the handler only after it is released, so the handler may call
-// the engine again. Lives for the whole process (see Instance()).
+// the engine again. One instance per process (see Instance()).
 class Engine {
 public:
     static Engine& Instance();
