@@ -76,6 +76,7 @@ void Engine::unloadLocked() {
     ++songGeneration_;
     wav_.close();
     synth_.stop();
+    sink_.clear();
     roms_.clear();
     currentGame_ = -1;
     currentSong_ = -1;
