@@ -7,9 +7,11 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -416,6 +418,47 @@ TEST_F(EngineTest, ShutdownMakesCallsHarmlessAndInitWorksAgain) {
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_GAME_COUNT, 0), 0);
     load(0);
     EXPECT_EQ(events.sequence().back(), ENGINE_MSG_ROM_LOAD_FAILED);
+}
+
+std::atomic<int> concurrentBlocks{0};
+
+int CountBlocksAndAnswerRoms(void*, int message, void* data, int) {
+    message &= 0xFF;
+    if (message == ENGINE_MSG_AUDIO_BLOCK)
+        ++concurrentBlocks;
+    if (message != ENGINE_MSG_ROM_REQUEST)
+        return 0;
+    char* text = static_cast<char*>(data);
+    const std::string path = std::string(VORNEL_PROGRAM_FOLDER "/roms/") + text;
+    const bool found = std::filesystem::exists(path);
+    if (found)
+        std::snprintf(text, M1SND_PATH_BUFFER_SIZE, "%s", path.c_str());
+    m1snd_set_info_str(ENGINE_SET_ROM_PATH, text, 0, 0, 0);
+    return found ? 1 : 0;
+}
+
+TEST_F(EngineTest, IdleThreadAndCallerThreadRunSideBySide) {
+    m1snd_init(0, &CountBlocksAndAnswerRoms);
+    m1snd_setoption(ENGINE_OPT_IDLE_FIXED_BLOCKS, 2);
+    std::atomic<bool> stop{false};
+    std::thread idleThread([&] {
+        while (!stop)
+            m1snd_run(ENGINE_CMD_IDLE, 0);
+    });
+    for (int round = 0; round < 30; ++round) {
+        m1snd_run(ENGINE_CMD_LOAD_GAME, round % 2 ? dragnlr : starhawk);
+        m1snd_run(ENGINE_CMD_PLAY_SONG, round % 4);
+        m1snd_set_info_int(ENGINE_SET_CHANNEL_VOLUME, 0, round % 5, round * 8);
+        m1snd_setoption(ENGINE_OPT_STEREO_MIX, round * 3);
+        EXPECT_FALSE(Text(ENGINE_INFO_CHANNEL_NAME, round % 5).empty());
+        m1snd_run(round % 3 ? ENGINE_CMD_RESUME : ENGINE_CMD_PAUSE, 0);
+    }
+    m1snd_run(ENGINE_CMD_RESUME, 0);
+    const int before = concurrentBlocks;
+    while (concurrentBlocks < before + 10)
+        std::this_thread::yield();
+    stop = true;
+    idleThread.join();
 }
 
 TEST(EngineModule, ExportsTheEightFunctions) {
