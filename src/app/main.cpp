@@ -27,10 +27,10 @@ public:
     }
 };
 
-QString ProgramFolderOf(const char* argv0) {
-    // QCoreApplication::applicationDirPath needs the application object,
-    // which must not exist yet while a second instance checks the lock.
-    Q_UNUSED(argv0);
+// The folder of the running executable, with a trailing slash. Read before
+// the application object exists, since the multi-instance setting decides
+// whether this start goes on at all.
+QString ProgramFolder() {
     const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     return exe.left(exe.lastIndexOf(QLatin1Char('/')) + 1);
 }
@@ -50,7 +50,7 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
-    const bool allowMultiInstance = ReadAllowMultiInstance(ProgramFolderOf(argv[0]));
+    const bool allowMultiInstance = ReadAllowMultiInstance(ProgramFolder());
     QCoreApplication::setApplicationName(kApplicationTitle);
     QApplication application(argc, argv);
     SingleInstance instance(kInstanceLockName);

@@ -229,6 +229,13 @@ void PlaybackController::btnPauseClick() {
     }
 }
 
+void PlaybackController::PlayListEntry(int index) {
+    state_.CurIndex = index;
+    PlaySong(state_.TrackList.at(index).Number);
+    view_.MakeListEntryVisible(index);
+    view_.RepaintTrackList();
+}
+
 void PlaybackController::btnStopClick() {
     StopPlayback();
 }
@@ -237,10 +244,7 @@ void PlaybackController::btnNextClick(bool byUser) {
     if (state_.ListMode) {
         for (int i = std::max(state_.CurIndex + 1, 0); i < state_.TrackList.size(); ++i) {
             if (state_.TrackList.at(i).Number != -1) {
-                state_.CurIndex = i;
-                PlaySong(state_.TrackList.at(i).Number);
-                view_.MakeListEntryVisible(i);
-                view_.RepaintTrackList();
+                PlayListEntry(i);
                 return;
             }
         }
@@ -266,10 +270,7 @@ void PlaybackController::btnPrevClick(bool /*byUser*/) {
         const int last = static_cast<int>(state_.TrackList.size()) - 1;
         for (int i = std::min(state_.CurIndex - 1, last); i >= 0; --i) {
             if (state_.TrackList.at(i).Number != -1) {
-                state_.CurIndex = i;
-                PlaySong(state_.TrackList.at(i).Number);
-                view_.MakeListEntryVisible(i);
-                view_.RepaintTrackList();
+                PlayListEntry(i);
                 return;
             }
         }

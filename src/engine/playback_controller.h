@@ -62,6 +62,8 @@ private:
     bool InPlayingState() const { return state_.Playing && !state_.Paused; }
     bool InPausedState() const { return state_.Playing && state_.Paused; }
     int FirstEntryWithSong(int song) const;
+    // Makes list entry `index` current, plays it and scrolls the list to it.
+    void PlayListEntry(int index);
     void SetGainLabelFromGain();
     void RestoreFullFadeVolume();
 
