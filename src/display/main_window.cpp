@@ -6,6 +6,7 @@
 #include "catalogue/ui/rom_browser_dialog.h"
 #include "catalogue/ui/rom_info_dialog.h"
 #include "display/display_area.h"
+#include "display/song_text.h"
 #include "engine/wav_naming.h"
 #include "mixer/ui/mixer_window.h"
 #include "options/options_dialog.h"
@@ -345,15 +346,9 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 // PlayerView
 
 void TForm1::ShowSongText(int number) {
-    QString text;
-    if (number >= 0) {
-        text = settings_.HEXADECIMAL ? QStringLiteral("$%1").arg(number, 2, 16, QLatin1Char('0')).toUpper()
-                                     : QStringLiteral("%1").arg(number, 3, 10, QLatin1Char('0'));
-        if (!player_.SongTitle.isEmpty())
-            text += QStringLiteral("  ") + player_.SongTitle;
-    }
-    PaintBox1->texts().DisplayLine2 = text;
-    SetTrayTip(text.isEmpty() ? kApplicationTitle : text);
+    const SongText text = BuildSongText(player_, number, settings_.HEXADECIMAL, PaintBox1->texts().InfoRomName);
+    SetTrayTip(text.trayTip);
+    PaintBox1->texts().DisplayLine2 = text.line2;
     PaintBox1->update();
 }
 
