@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QProxyStyle>
+#include <QToolTip>
+#include <QWidget>
 
 namespace {
 
@@ -30,6 +33,24 @@ public:
 // The folder of the running executable, with a trailing slash. Read before
 // the application object exists, since the multi-instance setting decides
 // whether this start goes on at all.
+// Tooltips stay up for 5 seconds.
+class ToolTipTimes : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->toolTip().isEmpty())
+            return false;
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), widget->toolTip(), widget, QRect(), 5000);
+        return true;
+    }
+};
+
 QString ProgramFolder() {
     const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     return exe.left(exe.lastIndexOf(QLatin1Char('/')) + 1);
@@ -58,6 +79,7 @@ int main(int argc, char* argv[]) {
         return 0;
 
     QApplication::setStyle(new PlayerStyle);
+    application.installEventFilter(new ToolTipTimes(&application));
     QGuiApplication::setApplicationDisplayName(kApplicationTitle);
     RegisterTahoma();
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));

@@ -1,6 +1,8 @@
 #include "mixer/ui/mixer_window.h"
 
+#include <QHideEvent>
 #include <QListWidget>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace vornel {
@@ -33,12 +35,16 @@ void TForm6::ShowChannels(const QList<TMixer>& channels) {
 
 void TForm6::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    Q_EMIT visibilityChanged(true);
+    // Only the program's own show and close count; the window system hiding
+    // it with a minimised owner does not change the setting.
+    if (!event->spontaneous())
+        Q_EMIT visibilityChanged(true);
 }
 
 void TForm6::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    Q_EMIT visibilityChanged(false);
+    if (!event->spontaneous())
+        Q_EMIT visibilityChanged(false);
 }
 
 } // namespace vornel

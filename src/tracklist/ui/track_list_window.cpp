@@ -3,8 +3,10 @@
 #include "tracklist/time_values.h"
 
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace vornel {
@@ -84,12 +86,16 @@ void TForm2::FocusList() {
 
 void TForm2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    Q_EMIT visibilityChanged(true);
+    // Only the program's own show and close count; the window system hiding
+    // it with a minimised owner does not change the setting.
+    if (!event->spontaneous())
+        Q_EMIT visibilityChanged(true);
 }
 
 void TForm2::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    Q_EMIT visibilityChanged(false);
+    if (!event->spontaneous())
+        Q_EMIT visibilityChanged(false);
 }
 
 } // namespace vornel
