@@ -53,7 +53,6 @@ EngineLibrary::EngineLibrary(const QString& programFolder) {
                 Resolve(handle_, "m1snd_set_info_str", loaded.set_info_str);
             if (all) {
                 api_ = loaded;
-                source_ = path;
                 return;
             }
             qCWarning(lcEngineLibrary) << path
@@ -63,7 +62,6 @@ EngineLibrary::EngineLibrary(const QString& programFolder) {
         }
     }
     api_ = BuiltIn();
-    source_ = QStringLiteral("built-in");
 }
 
 EngineLibrary::~EngineLibrary() {

@@ -20,7 +20,6 @@ public:
     const EngineApi& api() const { return api_; }
     // True when the table comes from an external library.
     bool external() const { return handle_ != nullptr; }
-    QString source() const { return source_; }
 
     // The built-in engine's table.
     static EngineApi BuiltIn();
@@ -28,7 +27,6 @@ public:
 private:
     EngineApi api_;
     void* handle_ = nullptr;
-    QString source_;
 };
 
 } // namespace vornel

@@ -31,9 +31,6 @@ public:
     // Releases the lock and stops listening.
     void Release();
 
-    QString lockPath() const { return lockPath_; }
-    QString serverName() const { return serverName_; }
-
 private:
     QString lockPath_;
     QString serverName_;
