@@ -1,6 +1,7 @@
 #include "engine/playback_controller.h"
 
 #include "player/player_fakes.h"
+#include "support/fake_view.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -539,7 +540,7 @@ TEST_F(PlaybackControllerTest, BootCompleteAndEngineError) {
     EXPECT_EQ(state.CurSong, -1);
     EXPECT_EQ(state.CurGame, -1);
     EXPECT_FALSE(view.transportEnabled);
-    EXPECT_TRUE(view.mainTimerEnabled);
+    EXPECT_TRUE(view.timerEnabled);
 }
 
 TEST_F(PlaybackControllerTest, ShowSongNameTakesTimingFromTheCurrentEntry) {

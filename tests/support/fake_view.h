@@ -5,12 +5,15 @@
 
 #include <QStringList>
 
+#include <vector>
+
 namespace vornel::testing {
 
-// A PlayerView and LoaderView that remembers what the windows were told.
+// A PlayerView and LoaderView that remembers what the windows were told;
+// the one fake of the windows for every test.
 class FakeView : public PlayerView, public LoaderView {
 public:
-    void ShowSongText(int number) override { songTexts << number; }
+    void ShowSongText(int number) override { shownSongs.push_back(number); }
     void SetTransportEnabled(bool enabled) override { transportEnabled = enabled; }
     void SetLoadEnabled(bool enabled) override { loadEnabled = enabled; }
     bool LoadEnabled() const override { return loadEnabled; }
@@ -18,12 +21,13 @@ public:
     void SetCaption(const QString& text) override { caption = text; }
     void SetTrayTip(const QString& text) override { trayTip = text; }
     void SetMainTimerEnabled(bool enabled) override { timerEnabled = enabled; }
-    void SetGainLabel(const QString& text) override { gainLabel = text; }
+    void SetGainLabel(const QString& text) override { gainLabels << text; }
     void SetClipNotice(bool clipped) override { clipNotice = clipped; }
-    void MakeListEntryVisible(int index) override { madeVisible << index; }
+    void MakeListEntryVisible(int index) override { madeVisible.push_back(index); }
     void SelectListEntry(int index) override { selected = index; }
     void RepaintTrackList() override { ++trackListRepaints; }
-    void ResetLine2Scroll() override {}
+    void ShowTrackListWindow(bool show) override { trackListShown.push_back(show); }
+    void ResetLine2Scroll() override { ++line2Resets; }
     void StepMetersAndRender() override { ++frames; }
     void ProcessPendingMessages() override { ++pumps; }
     void ShowErrorBox(const QString& boxCaption, const QString& text) override {
@@ -41,18 +45,20 @@ public:
     void RestackWindows() override {}
     void FocusTrackList() override {}
 
-    QList<int> songTexts;
+    std::vector<int> shownSongs;
     bool transportEnabled = false;
     bool loadEnabled = true;
     bool recordPressed = false;
     QString caption;
     QString trayTip;
     bool timerEnabled = false;
-    QString gainLabel;
+    QStringList gainLabels;
     bool clipNotice = false;
-    QList<int> madeVisible;
+    std::vector<int> madeVisible;
     int selected = -1;
     int trackListRepaints = 0;
+    std::vector<bool> trackListShown;
+    int line2Resets = 0;
     int frames = 0;
     int pumps = 0;
     QStringList errorBoxes;
