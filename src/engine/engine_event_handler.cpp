@@ -38,6 +38,7 @@ bool WriteEngineText(char* buffer, const QString& text) {
 
 EngineEventHandler::EngineEventHandler(EngineEventContext context, QObject* guiContext)
     : context_(std::move(context)), guiContext_(guiContext) {
+    context_.controller.SetSongStartHook([this] { NoteSongStart(); });
     installedHandler.store(this);
     RefreshSnapshot();
 }
@@ -61,6 +62,15 @@ bool EngineEventHandler::OnGuiThread() const {
 
 void EngineEventHandler::BeginLoadGeneration() {
     generation_.fetch_add(1);
+}
+
+void EngineEventHandler::NoteSongStart() {
+    songStarts_.fetch_add(1);
+    RefreshSnapshot();
+}
+
+void EngineEventHandler::BeginShutdown() {
+    shuttingDown_ = true;
 }
 
 int EngineEventHandler::Handle(int message, void* data, int count) {
@@ -97,17 +107,18 @@ int EngineEventHandler::Handle(int message, void* data, int count) {
     }
     const QString text =
         message == ENGINE_MSG_ERROR_TEXT && data ? QString::fromUtf8(static_cast<const char*>(data)) : QString();
-    const std::uint64_t generation = generation_.load();
+    const Stamp stamp{generation_.load(), songStarts_.load()};
     if (guiContext_) {
         QMetaObject::invokeMethod(
-            guiContext_.data(), [this, message, text, generation] { HandleDeferred(message, text, generation); },
+            guiContext_.data(), [this, message, text, stamp] { HandleDeferred(message, text, stamp); },
             Qt::QueuedConnection);
     }
     return message == ENGINE_MSG_ROM_LOAD_FAILED ? -1 : 0;
 }
 
-void EngineEventHandler::HandleDeferred(int message, const QString& text, std::uint64_t generation) {
-    if (generation != generation_.load()) {
+void EngineEventHandler::HandleDeferred(int message, const QString& text, Stamp stamp) {
+    const bool staleSongEnd = message == ENGINE_MSG_SONG_END && stamp.songStart != songStarts_.load();
+    if (stamp.generation != generation_.load() || staleSongEnd) {
         qCDebug(lcEngineEvents) << "dropping stale engine message" << message;
         return;
     }
@@ -116,6 +127,8 @@ void EngineEventHandler::HandleDeferred(int message, const QString& text, std::u
 }
 
 int EngineEventHandler::HandleOnGui(int message, void* data, int count) {
+    if (shuttingDown_)
+        return message == ENGINE_MSG_ROM_LOAD_FAILED ? -1 : 0;
     PlayerState& player = context_.player;
     switch (message) {
     case ENGINE_MSG_CLEAR_ERRORS:

@@ -59,8 +59,18 @@ public:
     int Handle(int message, void* data, int count);
 
     // Copies what off-thread requests need (ROM folders, WAV naming inputs).
-    // GUI thread; call whenever that state may have changed.
+    // GUI thread; call whenever that state changes (a song start, a game
+    // load, new settings or a reloaded track list).
     void RefreshSnapshot();
+
+    // A song is about to start in the engine: song ends posted before it now
+    // belong to an earlier song and are dropped on arrival, and the snapshot
+    // describes the new song. GUI thread.
+    void NoteSongStart();
+
+    // The program is closing: from now on nothing the engine reports changes
+    // player state or windows. GUI thread.
+    void BeginShutdown();
 
     // Starts a new load generation: events posted for the previous game are
     // dropped when they reach the GUI thread. GUI thread.
@@ -76,7 +86,13 @@ public:
 private:
     bool OnGuiThread() const;
     int HandleOnGui(int message, void* data, int count);
-    void HandleDeferred(int message, const QString& text, std::uint64_t generation);
+    // A message posted from another thread, stamped with the load generation
+    // and the song start it was sent during.
+    struct Stamp {
+        std::uint64_t generation;
+        std::uint64_t songStart;
+    };
+    void HandleDeferred(int message, const QString& text, Stamp stamp);
     void MeasureLevels(const void* data, int count, bool onGui);
     int AnswerRomRequest(char* data, const QStringList& romDirs);
     void AnswerWavNameRequest(char* data, const WavNameInputs& inputs);
@@ -88,6 +104,8 @@ private:
     EngineEventContext context_;
     QPointer<QObject> guiContext_;
     std::atomic<std::uint64_t> generation_{0};
+    std::atomic<std::uint64_t> songStarts_{0};
+    bool shuttingDown_ = false;
     std::atomic<bool> clipNoticePosted_{false};
 
     mutable QMutex snapshotMutex_;

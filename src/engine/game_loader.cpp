@@ -20,7 +20,10 @@ void GameLoader::btnLoadClick() {
     view.SetLoadEnabled(false);
     const int previousGame = context_.player.CurGame;
 
-    if (context_.loaderView.ChooseGame() && context_.player.CurGame != -1)
+    const bool chosen = context_.loaderView.ChooseGame();
+    if (context_.controller.Halted())
+        return; // the program closed while the browser was open
+    if (chosen && context_.player.CurGame != -1)
         LoadChosenGame(previousGame);
 
     view.SetLoadEnabled(true);
@@ -38,6 +41,7 @@ void GameLoader::LoadChosenGame(int previousGame) {
         player.CurGame = -1;
         return;
     }
+    loading_ = true;
     PrepareChange(previousGame);
 
     context_.events.BeginLoadGeneration();
@@ -47,6 +51,7 @@ void GameLoader::LoadChosenGame(int previousGame) {
     if (player.CurGame != -1)
         FinishSuccessfulBoot();
     context_.events.RefreshSnapshot();
+    loading_ = false;
 }
 
 void GameLoader::PrepareChange(int previousGame) {
@@ -58,7 +63,7 @@ void GameLoader::PrepareChange(int previousGame) {
     if (previousGame >= 0 && previousGame < context_.catalogue.size())
         SaveMixerFile(context_.programFolder, context_.catalogue.at(previousGame).RomName,
                       context_.mixer.MixerChannels);
-    context_.mixer.SavedMixer = LoadMixerFile(context_.programFolder, game.RomName);
+    context_.mixer.SavedMixer = LoadMixerFile(context_.programFolder, game.RomName, context_.settings.LanguageInUse);
     context_.loaderView.ResetMixerRows();
 
     view.SetClipNotice(false);

@@ -68,12 +68,19 @@ public:
     // confirmed); `previousGame` is the game being left.
     void LoadChosenGame(int previousGame);
 
+    // True from the first change of a chosen game's load until the engine's
+    // boot call has returned and its results are applied. A close must wait
+    // for that: message boxes and pumps inside the load let it reach the
+    // window while the engine is in the middle of a boot.
+    bool Loading() const { return loading_; }
+
 private:
     void PrepareChange(int previousGame);
     void ApplyTrackList(const TROMList& game);
     void FinishSuccessfulBoot();
 
     GameLoaderContext context_;
+    bool loading_ = false;
 };
 
 } // namespace vornel

@@ -31,6 +31,13 @@ PlaybackController::PlaybackController(PlayerState& state, Settings& settings, c
 
 // ---- engine access -------------------------------------------------------
 
+void PlaybackController::StartEngineSong(int number) {
+    if (songStartHook_) {
+        songStartHook_();
+    }
+    RunCommand(ENGINE_CMD_PLAY_SONG, number);
+}
+
 void PlaybackController::RunCommand(int command, int argument) {
     if (engine_.run) {
         engine_.run(command, argument);
@@ -87,27 +94,32 @@ void PlaybackController::ShowSongName(int number) {
 }
 
 void PlaybackController::PlaySong(int number) {
-    if (number < -1) {
+    if (halted_ || number < -1) {
         return;
     }
     ShowSongName(number);
     RestoreFullFadeVolume();
-    RunCommand(ENGINE_CMD_PLAY_SONG, number);
+    // The song number is current before the engine hears of the song: it may
+    // ask for the WAV file's name from inside the command.
+    state_.CurSong = number;
+    StartEngineSong(number);
     if (state_.Paused) {
         RunCommand(ENGINE_CMD_RESUME, 0);
     }
-    state_.CurSong = number;
     state_.Paused = false;
     ResetSongClock();
     MarkPlaying();
 }
 
 void PlaybackController::StopPlayback() {
+    if (halted_) {
+        return;
+    }
     if (state_.Recording && InPlayingState()) {
         // Restarting the song with logging off closes the file being written;
         // logging stays armed for the next song.
         SetOption(ENGINE_OPT_WAV_LOGGING, 0);
-        RunCommand(ENGINE_CMD_PLAY_SONG, state_.CurSong);
+        StartEngineSong(state_.CurSong);
         SetOption(ENGINE_OPT_WAV_LOGGING, 1);
     }
     if (state_.Playing) {
@@ -191,6 +203,9 @@ void PlaybackController::RestoreFullFadeVolume() {
 // ---- user actions --------------------------------------------------------
 
 void PlaybackController::btnPlayClick() {
+    if (halted_) {
+        return;
+    }
     if (state_.ListLoaded && state_.ListMode && state_.CurIndex == -1) {
         state_.CurSong = state_.DefaultSong;
         state_.CurIndex = FirstEntryWithSong(state_.CurSong);
@@ -202,7 +217,7 @@ void PlaybackController::btnPlayClick() {
         ResetSongClock();
         view_.ResetLine2Scroll();
         RestoreFullFadeVolume();
-        RunCommand(ENGINE_CMD_PLAY_SONG, state_.CurSong);
+        StartEngineSong(state_.CurSong);
     }
     RunCommand(ENGINE_CMD_RESUME, 0);
     state_.Paused = false;
@@ -214,6 +229,9 @@ void PlaybackController::btnPlayClick() {
 }
 
 void PlaybackController::btnPauseClick() {
+    if (halted_) {
+        return;
+    }
     if (InPlayingState()) {
         RunCommand(ENGINE_CMD_PAUSE, 0);
         state_.PauseTick = clock_();
@@ -241,6 +259,9 @@ void PlaybackController::btnStopClick() {
 }
 
 void PlaybackController::btnNextClick(bool byUser) {
+    if (halted_) {
+        return;
+    }
     if (state_.ListMode) {
         for (int i = std::max(state_.CurIndex + 1, 0); i < state_.TrackList.size(); ++i) {
             if (state_.TrackList.at(i).Number != -1) {
@@ -266,6 +287,9 @@ void PlaybackController::btnNextClick(bool byUser) {
 }
 
 void PlaybackController::btnPrevClick(bool /*byUser*/) {
+    if (halted_) {
+        return;
+    }
     if (state_.ListMode) {
         const int last = static_cast<int>(state_.TrackList.size()) - 1;
         for (int i = std::min(state_.CurIndex - 1, last); i >= 0; --i) {
@@ -298,6 +322,9 @@ void PlaybackController::btnListClick() {
 }
 
 void PlaybackController::btnRecClick(bool pressed) {
+    if (halted_) {
+        return;
+    }
     if (pressed) {
         StopPlayback();
         SetOption(ENGINE_OPT_WAV_LOGGING, 1);
@@ -307,16 +334,29 @@ void PlaybackController::btnRecClick(bool pressed) {
     }
     SetOption(ENGINE_OPT_WAV_LOGGING, 0);
     if (state_.Playing) {
-        RunCommand(ENGINE_CMD_PLAY_SONG, state_.CurSong);
+        StartEngineSong(state_.CurSong);
     }
     state_.Recording = false;
     StopPlayback();
     view_.SetCaption(QStringLiteral("Vornel v0.60a14"));
 }
 
+void PlaybackController::PlayTrackListEntry(int index) {
+    if (halted_ || !state_.ListLoaded || !state_.GameReady || state_.BootPending || index < 0 ||
+        index >= state_.TrackList.size() || state_.TrackList.at(index).Number == -1) {
+        return;
+    }
+    state_.CurIndex = index;
+    PlaySong(state_.TrackList.at(index).Number);
+    view_.RepaintTrackList();
+}
+
 // ---- main timer ----------------------------------------------------------
 
 void PlaybackController::Timer1Timer() {
+    if (halted_) {
+        return;
+    }
     if (InPausedState()) {
         state_.PauseBlinkCount += 1;
         if (state_.PauseBlinkCount >= PauseBlinkPeriod) {
@@ -403,7 +443,7 @@ void PlaybackController::Timer1Timer() {
 void PlaybackController::OnSongEnd() {
     // The engine renders only while a song runs, so a song end that arrives
     // after a stop was queued before it and must not start another song.
-    if (!state_.Playing) {
+    if (halted_ || !state_.Playing) {
         return;
     }
     if (state_.SongPlayTime == 0) {
@@ -425,6 +465,9 @@ void PlaybackController::OnSongEnd() {
 }
 
 void PlaybackController::OnBootComplete() {
+    if (halted_) {
+        return;
+    }
     state_.BootPending = false;
     state_.GameReady = true;
     MarkPlaying();
@@ -434,6 +477,9 @@ void PlaybackController::OnBootComplete() {
 }
 
 void PlaybackController::OnEngineError() {
+    if (halted_) {
+        return;
+    }
     state_.GameReady = false;
     state_.Playing = false;
     state_.CurSong = -1;

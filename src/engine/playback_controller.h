@@ -48,6 +48,10 @@ public:
     void btnRepeatClick(bool pressed);
     void btnListClick();
     void btnRecClick(bool pressed);
+    // The track list window's double click (and Enter) on row `index`:
+    // plays that entry when a list is loaded, the game is ready and no boot
+    // is pending; text lines do nothing.
+    void PlayTrackListEntry(int index);
 
     // The main timer tick.
     void Timer1Timer();
@@ -58,6 +62,17 @@ public:
     void OnBootComplete();
     void OnEngineError();
 
+    // Called just before every song start command reaches the engine, with the
+    // player state already describing the song being started (the engine may
+    // ask for its WAV name from inside the command or from another thread).
+    void SetSongStartHook(std::function<void()> hook) { songStartHook_ = std::move(hook); }
+
+    // Ends all transport work for good: from now on user actions, timer ticks
+    // and engine messages change nothing and call nothing. Shutdown calls it
+    // first, so nothing queued behind the close can start a song.
+    void Halt() { halted_ = true; }
+    bool Halted() const { return halted_; }
+
 private:
     bool InPlayingState() const { return state_.Playing && !state_.Paused; }
     bool InPausedState() const { return state_.Playing && state_.Paused; }
@@ -67,6 +82,8 @@ private:
     void SetGainLabelFromGain();
     void RestoreFullFadeVolume();
 
+    // Sends ENGINE_CMD_PLAY_SONG after telling the song-start hook.
+    void StartEngineSong(int number);
     void RunCommand(int command, int argument);
     void SetOption(int option, int value);
     int InfoInt(int code, int argument);
@@ -77,7 +94,9 @@ private:
     LevelRings& rings_;
     PlayerView& view_;
     std::function<std::uint32_t()> clock_;
+    std::function<void()> songStartHook_;
     int gainPollCount_ = 0;
+    bool halted_ = false;
 };
 
 } // namespace vornel

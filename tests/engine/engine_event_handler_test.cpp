@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,84 @@ TEST_F(EventHandlerFixture, PostedEventsOfAReplacedGameAreDropped) {
     handler.BeginLoadGeneration();
     QCoreApplication::processEvents();
     EXPECT_TRUE(player.Playing);
+}
+
+TEST_F(EventHandlerFixture, ASongEndPostedBeforeTheUserStartedAnotherSongIsDropped) {
+    // List mode: the end of song 1 is posted from the idle thread, then the
+    // user picks song 3 before it is delivered. It must not advance past 3.
+    TrackListEntries list;
+    for (int number : {1, 2, 3, 4}) {
+        TTrackList entry;
+        entry.Number = number;
+        list.append(entry);
+    }
+    player.TrackList = list;
+    player.ListLoaded = player.ListMode = true;
+    player.GameReady = true;
+    settings.AUTO_MOVE_ON = true;
+    player.CurGame = 0;
+    player.CurIndex = 0;
+    controller.PlaySong(1);
+
+    std::thread engineThread([] { EngineEventHandler::EngineEvent(nullptr, ENGINE_MSG_SONG_END, nullptr, 0); });
+    engineThread.join();
+    controller.PlayTrackListEntry(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(player.CurSong, 3);
+    EXPECT_EQ(player.CurIndex, 2);
+
+    // A song end posted after that start still advances.
+    std::thread laterEnd([] { EngineEventHandler::EngineEvent(nullptr, ENGINE_MSG_SONG_END, nullptr, 0); });
+    laterEnd.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(player.CurSong, 4);
+    EXPECT_EQ(player.CurIndex, 3);
+}
+
+TEST_F(EventHandlerFixture, OffThreadWavNamesDescribeTheSongJustStarted) {
+    // Every start refreshes what another thread's request is answered from,
+    // including an advance made by a posted song end.
+    settings.WAV_PATH = QStringLiteral("waves");
+    settings.AUTO_MOVE_ON = true;
+    player.CurGame = 0;
+    player.SongMax = 9;
+    player.GameReady = true;
+    const auto askFromAnotherThread = [this] {
+        std::thread engineThread([this] {
+            std::vector<char> buffer(M1SND_PATH_BUFFER_SIZE, '\0');
+            EngineEventHandler::EngineEvent(nullptr, ENGINE_MSG_WAV_NAME_REQUEST, buffer.data(), 0);
+            lastBuffer = QString::fromUtf8(buffer.data());
+        });
+        engineThread.join();
+        return QFileInfo(lastBuffer).fileName();
+    };
+    controller.PlaySong(4);
+    EXPECT_EQ(askFromAnotherThread(), QStringLiteral("-004.wav"));
+    controller.btnNextClick(true);
+    EXPECT_EQ(askFromAnotherThread(), QStringLiteral("-005.wav"));
+
+    std::thread engineThread([] { EngineEventHandler::EngineEvent(nullptr, ENGINE_MSG_SONG_END, nullptr, 0); });
+    engineThread.join();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(player.CurSong, 6);
+    EXPECT_EQ(askFromAnotherThread(), QStringLiteral("-006.wav"));
+}
+
+TEST_F(EventHandlerFixture, NothingTheEngineReportsActsOnceShutdownBegan) {
+    player.Playing = true;
+    player.CurGame = 0;
+    player.SongMax = 9;
+    settings.AUTO_MOVE_ON = true;
+    std::thread engineThread([] { EngineEventHandler::EngineEvent(nullptr, ENGINE_MSG_SONG_END, nullptr, 0); });
+    engineThread.join();
+    handler.BeginShutdown();
+    controller.Halt();
+    Recorder().Reset();
+    QCoreApplication::processEvents();
+    Send(ENGINE_MSG_SONG_END);
+    Send(ENGINE_MSG_BOOT_COMPLETE);
+    EXPECT_TRUE(Recorder().Calls().isEmpty());
+    EXPECT_EQ(view.errorBoxes.size(), 0);
 }
 
 } // namespace
