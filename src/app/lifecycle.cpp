@@ -17,17 +17,14 @@ void ConfigureAndStartEngine(const EngineApi& engine, const Settings& settings, 
 void RunShutdownSequence(const ShutdownContext& context) {
     context.engine.run(ENGINE_CMD_PAUSE, 0);
     context.enginePumpOn.store(false);
-    if (context.idleThreadAlive && context.idleThread)
+    if (context.idleThread)
         context.idleThread->requestInterruption();
     if (!context.bootPending && context.saveMixerFile)
         context.saveMixerFile();
     if (context.writeSettings)
         context.writeSettings();
-    while (context.idleThreadAlive) {
-        context.processPendingMessages();
-        if (context.idleThreadAlive && context.idleThread)
-            context.idleThread->wait(5);
-    }
+    if (context.idleThread)
+        context.idleThread->wait();
     context.engine.shutdown();
 }
 

@@ -19,18 +19,19 @@ void ConfigureAndStartEngine(const EngineApi& engine, const Settings& settings, 
 struct ShutdownContext {
     const EngineApi& engine;
     std::atomic<bool>& enginePumpOn;
-    QThread* idleThread;         // may be null when it never started
-    const bool& idleThreadAlive; // cleared by the thread's termination notice
+    QThread* idleThread; // null when it never started or has already ended
     bool bootPending;
     std::function<void()> saveMixerFile;
     std::function<void()> writeSettings;
-    std::function<void()> processPendingMessages;
 };
 
 // The orderly shutdown: pause the engine, stop the pump, ask the idle thread
 // to end, save the loaded game's mixer file unless a boot is pending, write
-// the settings, wait (processing messages) until the idle thread's
-// termination notice has arrived, then shut the engine down.
+// the settings, wait until the idle thread has ended, then shut the engine
+// down. It processes no window messages while it waits, so nothing queued
+// behind the close (a song end, a click) can start a song, open a dialog or
+// call the engine; the idle thread never waits for this thread, so the wait
+// ends within one idle call.
 void RunShutdownSequence(const ShutdownContext& context);
 
 } // namespace vornel

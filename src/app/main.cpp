@@ -30,9 +30,6 @@ public:
     }
 };
 
-// The folder of the running executable, with a trailing slash. Read before
-// the application object exists, since the multi-instance setting decides
-// whether this start goes on at all.
 // Tooltips stay up for 5 seconds.
 class ToolTipTimes : public QObject {
 public:
@@ -51,6 +48,9 @@ protected:
     }
 };
 
+// The folder of the running executable, with a trailing slash. Read before
+// the application object exists, since the multi-instance setting decides
+// whether this start goes on at all.
 QString ProgramFolder() {
     const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     return exe.left(exe.lastIndexOf(QLatin1Char('/')) + 1);
@@ -74,18 +74,20 @@ int main(int argc, char* argv[]) {
     const bool allowMultiInstance = ReadAllowMultiInstance(ProgramFolder());
     QCoreApplication::setApplicationName(kApplicationTitle);
     QApplication application(argc, argv);
+    // The lock is taken before any window exists. With several instances
+    // allowed, a copy that finds the lock taken runs without it.
     SingleInstance instance(kInstanceLockName);
-    if (!allowMultiInstance && instance.AnotherInstanceRuns())
+    if (!instance.TryLock() && !allowMultiInstance) {
+        instance.AskRunningInstanceToRaise();
         return 0;
+    }
 
     QApplication::setStyle(new PlayerStyle);
     application.installEventFilter(new ToolTipTimes(&application));
-    QGuiApplication::setApplicationDisplayName(kApplicationTitle);
     RegisterTahoma();
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     auto* form1 = new TForm1;
-    instance.Claim([form1] { form1->RaiseForSecondInstance(); });
     SecondaryWindows windows;
     windows.trackList = new TForm2(form1);
     windows.romBrowser = new TForm3(form1);
@@ -93,6 +95,7 @@ int main(int argc, char* argv[]) {
     windows.romInfo = new TForm5(form1);
     windows.mixer = new TForm6(form1);
     form1->AttachWindows(windows);
+    instance.SetRaiseHandler([form1] { form1->RaiseForSecondInstance(); });
 
     ShutdownSignals signals;
     QObject::connect(&signals, &ShutdownSignals::shutdownRequested, form1, &QWidget::close);

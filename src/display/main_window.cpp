@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFrame>
 #include <QKeyEvent>
@@ -46,9 +47,16 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 } // namespace
 
 TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      closeGate_([this] { return EngineWorkRunning(); }, [this] { FormClose(); }) {
     setObjectName(QStringLiteral("TForm1"));
     clock_.start();
+    pendingCloseTimer_.setInterval(10);
+    connect(&pendingCloseTimer_, &QTimer::timeout, this, [this] {
+        closeGate_.RunPending();
+        if (!closeGate_.Pending())
+            pendingCloseTimer_.stop();
+    });
     CreateControls();
     FormCreate();
 }
@@ -122,7 +130,7 @@ void TForm1::FormCreate() {
     settings_.LIST_W = frameGeometry().width();
     settings_.LIST_H = frameGeometry().height();
     ReadSettings(ProgramFolder, settings_);
-    mixer_.DefaultMixer = LoadDefaultMixer(ProgramFolder);
+    mixer_.DefaultMixer = LoadDefaultMixer(ProgramFolder, settings_.LanguageInUse);
 
     events_ = std::make_unique<EngineEventHandler>(
         EngineEventContext{player_, settings_, engineLibrary_->api(), levels_, *this, *controller_,
@@ -182,12 +190,7 @@ void TForm1::AttachWindows(const SecondaryWindows& windows) {
     windows_ = windows;
     connect(windows_.trackList, &TForm2::visibilityChanged, this, [this](bool shown) { settings_.LIST = shown; });
     connect(windows_.trackList, &TForm2::entryActivated, this, [this](int index) {
-        if (player_.BootPending || index < 0 || index >= player_.TrackList.size() ||
-            player_.TrackList.at(index).Number == -1 || !GameLoaded())
-            return;
-        player_.CurIndex = index;
-        controller_->PlaySong(player_.TrackList.at(index).Number);
-        RepaintTrackList();
+        controller_->PlayTrackListEntry(index);
         AfterTransportAction();
     });
     connect(windows_.mixer, &TForm6::visibilityChanged, this, [this](bool shown) { settings_.MIXING = shown; });
@@ -222,7 +225,7 @@ void TForm1::FormShow() {
 
     EnginePumpOn.store(true);
     IdleThreadAlive = true;
-    auto* thread = new TIdleThread(engineLibrary_->api(), EnginePumpOn);
+    auto* thread = new TIdleThread(engineLibrary_->api(), EnginePumpOn, this);
     idleThread_ = thread;
     connect(thread, &QThread::finished, this, [this, thread] {
         IdleThreadAlive = false;
@@ -246,34 +249,59 @@ void TForm1::ApplyAlwaysOnTop(bool on) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (player_.BootPending) {
-        // The boot runs inside an engine call further up this stack; close
-        // once it has returned.
-        closeRequestedDuringBoot_ = true;
-        event->ignore();
-        QTimer::singleShot(50, this, [this] {
-            if (closeRequestedDuringBoot_)
-                close();
-        });
+    // Dialogs open at this moment are cancelled first, so that no modal loop
+    // keeps the engine work below it (or the close) waiting for the user.
+    DismissModalDialogs();
+    if (closeGate_.Request()) {
+        event->accept();
         return;
     }
-    FormClose();
-    event->accept();
+    event->ignore();
+    pendingCloseTimer_.start();
+}
+
+bool TForm1::EngineWorkRunning() const {
+    return pumpDepth_ > 0 || (loader_ && loader_->Loading());
+}
+
+void TForm1::DismissModalDialogs() {
+    // A bounded loop: a modal widget that refuses to go is left to the
+    // message loop's end.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
 }
 
 void TForm1::FormClose() {
     if (closing_)
         return;
     closing_ = true;
+    // From here on nothing but the shutdown sequence reaches the engine:
+    // queued song ends are dropped, transport actions do nothing, and the
+    // windows take no more input.
+    controller_->Halt();
+    events_->BeginShutdown();
     Timer1.stop();
+    setEnabled(false);
+    for (QWidget* window : {static_cast<QWidget*>(windows_.trackList), static_cast<QWidget*>(windows_.mixer)}) {
+        if (window)
+            window->setEnabled(false);
+    }
     const int game = player_.CurGame;
     RunShutdownSequence(ShutdownContext{
-        engineLibrary_->api(), EnginePumpOn, idleThread_.data(), IdleThreadAlive, player_.BootPending,
+        engineLibrary_->api(), EnginePumpOn, IdleThreadAlive ? idleThread_.data() : nullptr, player_.BootPending,
         [this, game] {
             if (game >= 0 && game < catalogue_.Catalogue.size())
                 SaveMixerFile(ProgramFolder, catalogue_.Catalogue.at(game).RomName, mixer_.MixerChannels);
         },
-        [this] { WriteSettingsFile(); }, [] { QCoreApplication::processEvents(); }});
+        [this] { WriteSettingsFile(); }});
+    IdleThreadAlive = false;
     for (QWidget* window : {static_cast<QWidget*>(windows_.trackList), static_cast<QWidget*>(windows_.mixer)}) {
         if (window)
             window->hide();
@@ -291,7 +319,8 @@ void TForm1::WriteSettingsFile() {
         settings_.LIST_W = list.width();
         settings_.LIST_H = list.height();
     }
-    if (windows_.romBrowser) {
+    if (windows_.romBrowser && browserShown_) {
+        // A browser that never opened keeps the stored place and size.
         const QRect browser = windows_.romBrowser->geometry();
         settings_.LOAD_X = browser.x();
         settings_.LOAD_Y = browser.y();
@@ -322,17 +351,11 @@ void TForm1::RaiseForSecondInstance() {
 
 void TForm1::Timer1Timer() {
     controller_->Timer1Timer();
-    events_->RefreshSnapshot();
 }
 
 void TForm1::AfterTransportAction() {
-    events_->RefreshSnapshot();
     if (windows_.trackList)
         windows_.trackList->SetPlayingIndex(player_.CurIndex);
-}
-
-bool TForm1::GameLoaded() const {
-    return btnPlay->isEnabled();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
@@ -437,6 +460,8 @@ void TForm1::ProcessPendingMessages() {
 }
 
 void TForm1::ShowErrorBox(const QString& caption, const QString& text) {
+    if (closeGate_.Pending())
+        return; // the program is about to end; nobody would read it
     QMessageBox::critical(this, caption, text);
 }
 
@@ -454,6 +479,7 @@ void TForm1::ShowTrackListWindow(bool visible) {
 bool TForm1::ChooseGame() {
     if (!windows_.romBrowser)
         return false;
+    browserShown_ = true;
     const int chosen = windows_.romBrowser->Choose(catalogue_.Catalogue, player_.CurGame);
     if (chosen < 0)
         return false;
@@ -462,6 +488,8 @@ bool TForm1::ChooseGame() {
 }
 
 void TForm1::ShowListMessage(const QString& text) {
+    if (closeGate_.Pending())
+        return;
     QMessageBox::critical(this, QStringLiteral("VornelM1 : Error"), text);
 }
 

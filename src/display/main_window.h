@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/close_gate.h"
 #include "catalogue/catalogue.h"
 #include "common/settings.h"
 #include "engine/engine_event_handler.h"
@@ -63,7 +64,8 @@ public:
     // last visible of the ROM browser, options and ROM information).
     void RaiseForSecondInstance();
 
-    // Runs the shutdown sequence once and ends the message loop.
+    // Runs the shutdown sequence once and ends the message loop. Reached
+    // through close(), whose close gate keeps it out of engine work.
     void FormClose();
 
     // PlayerView
@@ -109,7 +111,8 @@ private:
     void WriteSettingsFile();
     void ApplyAlwaysOnTop(bool on);
     void AfterTransportAction();
-    bool GameLoaded() const;
+    bool EngineWorkRunning() const;
+    static void DismissModalDialogs();
     std::uint32_t Now() const;
 
     QString ProgramFolder;
@@ -121,8 +124,8 @@ private:
     std::atomic<bool> EnginePumpOn{false};
     bool IdleThreadAlive = false;
     bool closing_ = false;
-    bool closeRequestedDuringBoot_ = false;
     int pumpDepth_ = 0;
+    bool browserShown_ = false;
     QElapsedTimer clock_;
 
     std::unique_ptr<EngineLibrary> engineLibrary_;
@@ -131,6 +134,8 @@ private:
     std::unique_ptr<GameLoader> loader_;
     QPointer<TIdleThread> idleThread_;
     QTimer Timer1;
+    CloseGate closeGate_;
+    QTimer pendingCloseTimer_; // runs a close that had to wait for engine work
     QString trayTip_;
 
     SecondaryWindows windows_;

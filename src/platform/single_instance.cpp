@@ -36,32 +36,42 @@ SingleInstance::~SingleInstance() {
     Release();
 }
 
-bool SingleInstance::AnotherInstanceRuns() {
-    QLockFile probe(lockPath_);
-    probe.setStaleLockTime(0); // stale means: the owning process is gone
-    if (probe.tryLock(0)) {
-        probe.unlock();
+bool SingleInstance::TryLock() {
+    auto lock = std::make_unique<QLockFile>(lockPath_);
+    lock->setStaleLockTime(0); // stale means: the owning process is gone
+    if (!lock->tryLock(0))
         return false;
-    }
-    if (probe.error() != QLockFile::LockFailedError)
-        return false;
-    QLocalSocket socket;
-    socket.connectToServer(serverName_);
-    if (socket.waitForConnected(kConnectTimeoutMs)) {
-        socket.write(kRaiseRequest);
-        socket.waitForBytesWritten(kConnectTimeoutMs);
-        socket.disconnectFromServer();
-    }
+    lock_ = std::move(lock);
+    Listen();
     return true;
 }
 
-void SingleInstance::Claim(std::function<void()> onRaiseRequest) {
+void SingleInstance::AskRunningInstanceToRaise() {
+    QLocalSocket socket;
+    socket.connectToServer(serverName_);
+    if (!socket.waitForConnected(kConnectTimeoutMs))
+        return;
+    socket.write(kRaiseRequest);
+    socket.waitForBytesWritten(kConnectTimeoutMs);
+    socket.disconnectFromServer();
+}
+
+void SingleInstance::SetRaiseHandler(std::function<void()> onRaiseRequest) {
     onRaiseRequest_ = std::move(onRaiseRequest);
-    auto lock = std::make_unique<QLockFile>(lockPath_);
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return; // another instance owns it (multiple instances allowed)
-    lock_ = std::move(lock);
+    if (raiseRequestWaiting_) {
+        raiseRequestWaiting_ = false;
+        onRaiseRequest_();
+    }
+}
+
+void SingleInstance::OnRaiseRequest() {
+    if (onRaiseRequest_)
+        onRaiseRequest_();
+    else
+        raiseRequestWaiting_ = true;
+}
+
+void SingleInstance::Listen() {
     QLocalServer::removeServer(serverName_); // a socket left by a killed instance
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -70,8 +80,8 @@ void SingleInstance::Claim(std::function<void()> onRaiseRequest) {
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* client = server_->nextPendingConnection()) {
             connect(client, &QLocalSocket::readyRead, this, [this, client] {
-                if (client->readAll().startsWith(kRaiseRequest.trimmed()) && onRaiseRequest_)
-                    onRaiseRequest_();
+                if (client->readAll().startsWith(kRaiseRequest.trimmed()))
+                    OnRaiseRequest();
                 client->disconnectFromServer();
             });
             connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);

@@ -32,42 +32,63 @@ TEST(EngineStartTest, OptionsAreSetInOrderAroundInit) {
 struct ShutdownFixture : ::testing::Test {
     void SetUp() override { Recorder().Reset(); }
 
+    // The order of the steps as the engine and the files saw them.
+    QStringList Order() {
+        QStringList order;
+        for (const QString& call : Recorder().Calls()) {
+            if (call == QStringLiteral("run 4 0") || call == QStringLiteral("shutdown") || call.startsWith(u'@'))
+                order << call;
+        }
+        return order;
+    }
+
     EngineApi engine = RecordingEngine();
     std::atomic<bool> pumpOn{true};
-    bool idleThreadAlive = false;
-    QStringList steps;
 };
 
-TEST_F(ShutdownFixture, IdleThreadEndsBeforeTheEngineShutsDown) {
-    int argc = 0;
-    QCoreApplication application(argc, nullptr);
+TEST_F(ShutdownFixture, PausesAsksTheIdleThreadToEndThenSavesAndShutsDownLast) {
     TIdleThread thread(engine, pumpOn);
-    idleThreadAlive = true;
-    QObject::connect(&thread, &QThread::finished, &application, [this] { idleThreadAlive = false; });
     thread.start();
     while (Recorder().idleCalls == 0)
         QThread::msleep(5);
 
-    RunShutdownSequence(
-        ShutdownContext{engine, pumpOn, &thread, idleThreadAlive, false, [this] { steps << QStringLiteral("mixer"); },
-                        [this] { steps << QStringLiteral("settings"); }, [] { QCoreApplication::processEvents(); }});
+    bool interruptionAskedBeforeSave = false;
+    RunShutdownSequence(ShutdownContext{engine, pumpOn, &thread, false,
+                                        [&] {
+                                            interruptionAskedBeforeSave = thread.isInterruptionRequested();
+                                            Recorder().Record(QStringLiteral("@mixer"));
+                                        },
+                                        [] { Recorder().Record(QStringLiteral("@settings")); }});
 
     EXPECT_TRUE(thread.isFinished());
     EXPECT_FALSE(pumpOn.load());
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("mixer"), QStringLiteral("settings")}));
-    const QStringList calls = Recorder().Calls();
-    ASSERT_FALSE(calls.isEmpty());
-    EXPECT_EQ(calls.first(), QStringLiteral("run 4 0"));
-    EXPECT_EQ(calls.last(), QStringLiteral("shutdown"));
+    EXPECT_TRUE(interruptionAskedBeforeSave);
+    EXPECT_EQ(Order(), (QStringList{QStringLiteral("run 4 0"), QStringLiteral("@mixer"), QStringLiteral("@settings"),
+                                    QStringLiteral("shutdown")}));
     EXPECT_EQ(Recorder().callsAfterShutdown, 0);
 }
 
 TEST_F(ShutdownFixture, NoMixerSaveWhileABootIsPending) {
-    RunShutdownSequence(ShutdownContext{engine, pumpOn, nullptr, idleThreadAlive, true,
-                                        [this] { steps << QStringLiteral("mixer"); },
-                                        [this] { steps << QStringLiteral("settings"); }, [] {}});
-    EXPECT_EQ(steps, QStringList{QStringLiteral("settings")});
-    EXPECT_EQ(Recorder().Calls().last(), QStringLiteral("shutdown"));
+    RunShutdownSequence(ShutdownContext{engine, pumpOn, nullptr, true,
+                                        [] { Recorder().Record(QStringLiteral("@mixer")); },
+                                        [] { Recorder().Record(QStringLiteral("@settings")); }});
+    EXPECT_EQ(Order(),
+              (QStringList{QStringLiteral("run 4 0"), QStringLiteral("@settings"), QStringLiteral("shutdown")}));
+}
+
+TEST_F(ShutdownFixture, NothingQueuedBehindTheCloseRunsWhileItWaits) {
+    // A song end or a click posted to the GUI thread just before the close
+    // must not run inside the shutdown sequence.
+    int argc = 0;
+    QCoreApplication application(argc, nullptr);
+    TIdleThread thread(engine, pumpOn);
+    thread.start();
+    bool queuedActionRan = false;
+    QMetaObject::invokeMethod(
+        &application, [&] { queuedActionRan = true; }, Qt::QueuedConnection);
+    RunShutdownSequence(ShutdownContext{engine, pumpOn, &thread, false, {}, {}});
+    EXPECT_FALSE(queuedActionRan);
+    EXPECT_TRUE(thread.isFinished());
 }
 
 } // namespace

@@ -2,34 +2,71 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLockFile>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace vornel {
 namespace {
 
-TEST(SingleInstanceTest, SecondStartFindsTheFirstAndAsksItToRaise) {
-    int argc = 0;
-    QCoreApplication application(argc, nullptr);
-    const QString name = QStringLiteral("Vornel test ") + QUuid::createUuid().toString();
+struct SingleInstanceFixture : ::testing::Test {
+    void WaitFor(const int& count, int expected) {
+        QElapsedTimer waited;
+        waited.start();
+        while (count < expected && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
 
+    int argc = 0;
+    QCoreApplication application{argc, nullptr};
+    QString name = QStringLiteral("Vornel test ") + QUuid::createUuid().toString();
+};
+
+TEST_F(SingleInstanceFixture, OnlyOneHolderAndRaiseRequestsWaitForTheHandler) {
     SingleInstance first(name);
-    EXPECT_FALSE(first.AnotherInstanceRuns());
-    int raiseRequests = 0;
-    first.Claim([&raiseRequests] { ++raiseRequests; });
+    ASSERT_TRUE(first.TryLock());
 
     SingleInstance second(name);
-    EXPECT_TRUE(second.AnotherInstanceRuns());
-    QElapsedTimer waited;
-    waited.start();
-    while (raiseRequests == 0 && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(second.TryLock());
+    second.AskRunningInstanceToRaise(); // arrives before the first has a window
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+
+    int raiseRequests = 0;
+    first.SetRaiseHandler([&raiseRequests] { ++raiseRequests; });
+    WaitFor(raiseRequests, 1);
     EXPECT_EQ(raiseRequests, 1);
 
-    first.Release();
     SingleInstance third(name);
-    EXPECT_FALSE(third.AnotherInstanceRuns());
+    EXPECT_FALSE(third.TryLock());
+    third.AskRunningInstanceToRaise();
+    WaitFor(raiseRequests, 2);
+    EXPECT_EQ(raiseRequests, 2);
+
+    first.Release();
+    SingleInstance fourth(name);
+    EXPECT_TRUE(fourth.TryLock());
+}
+
+TEST_F(SingleInstanceFixture, ALockLeftByAKilledInstanceIsTakenOver) {
+    // A child process takes the lock and dies without releasing it.
+    const QString lockPath = SingleInstance(name).LockPath();
+    const pid_t child = fork();
+    if (child == 0) {
+        QLockFile lock(lockPath);
+        _exit(lock.tryLock(0) ? 0 : 1); // no unlock: the lock file stays behind
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(QFile::exists(lockPath));
+
+    SingleInstance next(name);
+    EXPECT_TRUE(next.TryLock());
 }
 
 } // namespace
