@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vornel;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    for (const TDefMixer& entry : ParseDefaultMixer(bytes)) {
+    for (const TDefMixer& entry : ParseDefaultMixer(bytes, 0)) {
         if (entry.Volume < 0 || entry.Volume > 255)
             std::abort();
         if (!entry.System.isEmpty() && !entry.Game.isEmpty())

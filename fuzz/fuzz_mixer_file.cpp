@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vornel;
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QList<TMixer> entries = ParseMixerFile(bytes);
+    const QList<TMixer> entries = ParseMixerFile(bytes, 0);
 
     // As channels of a game: a saved volume always differs from a default of
     // 300; a missing one means the default volume.
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (entry.Volume != -1 || !entry.Enabled)
             expected.append(entry);
     }
-    const QList<TMixer> again = ParseMixerFile(MixerFileBytes(QStringLiteral("fuzz"), channels));
+    const QList<TMixer> again = ParseMixerFile(MixerFileBytes(QStringLiteral("fuzz"), channels), 0);
     if (again.size() != expected.size())
         std::abort();
     for (qsizetype i = 0; i < again.size(); ++i) {

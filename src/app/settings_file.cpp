@@ -193,6 +193,7 @@ void ApplySettingsLine(const QString& line, const QString& programFolder, Settin
         s.QueryWord = word;
     } else if (starts(u"SELECT:=")) {
         s.SavedSelection = value;
+        s.SelectedRom = value; // written back unchanged unless the browser selects another
     } else if (starts(u"NORMALIZE")) {
         s.NORMALIZE = flag;
     } else if (starts(u"RESET_NOR")) {

@@ -2,12 +2,13 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 namespace vornel {
 
-std::optional<int> ParseInteger(const QString& text) {
+std::optional<WideInteger> ParseWideInteger(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && text.at(i) == QLatin1Char(' '))
@@ -17,33 +18,45 @@ std::optional<int> ParseInteger(const QString& text) {
         negative = text.at(i) == QLatin1Char('-');
         ++i;
     }
-    int base = 10;
+    bool hexadecimal = false;
     if (i < n && (text.at(i) == QLatin1Char('$') || text.at(i) == QLatin1Char('x') || text.at(i) == QLatin1Char('X'))) {
-        base = 16;
+        hexadecimal = true;
         ++i;
-    } else if (i + 1 < n && text.at(i) == QLatin1Char('0') &&
-               (text.at(i + 1) == QLatin1Char('x') || text.at(i + 1) == QLatin1Char('X'))) {
-        base = 16;
+    } else if (i + 1 < n && text.at(i) == QLatin1Char('0') && text.at(i + 1) == QLatin1Char('x')) {
+        hexadecimal = true;
         i += 2;
     }
     if (i >= n)
         return std::nullopt;
-    const qint64 limit = base == 16 ? qint64(0xFFFFFFFF) : qint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
+    const int base = hexadecimal ? 16 : 10;
     qint64 value = 0;
     for (; i < n; ++i) {
         const char16_t c = text.at(i).unicode();
         const bool isDecimal = c >= '0' && c <= '9';
         const bool isHex = isDecimal || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!(base == 10 ? isDecimal : isHex))
+        if (!(hexadecimal ? isHex : isDecimal))
             return std::nullopt;
         const int digit = isDecimal ? c - u'0' : (c >= u'a' ? c - u'a' + 10 : c - u'A' + 10);
-        value = value * base + digit;
-        if (value > limit)
-            return std::nullopt;
+        // Any number of digits is read; the value stops growing at the cap.
+        value = std::min(value * base + digit, WideIntegerCap);
     }
-    if (negative)
-        value = -value;
-    return static_cast<int>(static_cast<std::uint32_t>(value));
+    return WideInteger{negative ? -value : value, hexadecimal};
+}
+
+std::optional<int> ParseInteger(const QString& text) {
+    const std::optional<WideInteger> wide = ParseWideInteger(text);
+    if (!wide)
+        return std::nullopt;
+    const qint64 value = wide->value;
+    if (wide->hexadecimal) {
+        // Hexadecimal up to FFFFFFFF, taken as the signed 32-bit pattern.
+        if (value > qint64(0xFFFFFFFF) || value < -qint64(0xFFFFFFFF))
+            return std::nullopt;
+        return static_cast<int>(static_cast<std::uint32_t>(value));
+    }
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return std::nullopt;
+    return static_cast<int>(value);
 }
 
 QString GetAttribute(const QString& name, const QString& text) {
@@ -76,10 +89,20 @@ QString DecodeLegacyText(const QByteArray& bytes, int language) {
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
+    return DecodeCodePage(bytes, language);
+}
+
+QString DecodeCodePage(const QByteArray& bytes, int language) {
     QStringDecoder legacy(language == 1 ? "CP932" : "windows-1252");
     if (!legacy.isValid())
         return QString::fromLatin1(bytes);
     return legacy.decode(bytes);
+}
+
+bool IsValidUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    utf8.decode(bytes);
+    return !utf8.hasError();
 }
 
 bool HasUtf8Mark(const QByteArray& bytes) {

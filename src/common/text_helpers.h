@@ -10,10 +10,20 @@ namespace vornel {
 
 // The integer reader shared by track lists, mixer files and settings:
 // optional leading blanks, an optional sign, then decimal digits, or
-// hexadecimal digits after "$", "x", "X" or "0x". Nothing may follow the
-// digits. Values must fit 32 bits (hexadecimal up to FFFFFFFF, taken as the
-// signed 32-bit pattern). Returns nothing for any other text.
+// hexadecimal digits after exactly one of "$", "x", "X" or "0x". Nothing may
+// follow the digits. Values must fit 32 bits (hexadecimal up to FFFFFFFF,
+// taken as the signed 32-bit pattern). Returns nothing for any other text.
 std::optional<int> ParseInteger(const QString& text);
+
+// The same reader without the 32-bit limit, for callers that must tell a
+// number that is too large from text that is no number at all. Magnitudes
+// stop growing at WideIntegerCap, however many digits are written.
+struct WideInteger {
+    qint64 value;
+    bool hexadecimal;
+};
+inline constexpr qint64 WideIntegerCap = qint64(1) << 48;
+std::optional<WideInteger> ParseWideInteger(const QString& text);
 
 // The double-quoted value of attribute `name` in a one-line tag `text`:
 // empty unless the text contains " name=" or "<name="; the value starts one
@@ -27,6 +37,12 @@ QString TrimText(const QString& text);
 // UTF-8 when they are valid UTF-8, otherwise with the legacy code page of
 // the language (0 English: windows-1252, 1 Japanese: CP932).
 QString DecodeLegacyText(const QByteArray& bytes, int language);
+
+// Decodes bytes with the legacy code page of the language, whatever they are.
+QString DecodeCodePage(const QByteArray& bytes, int language);
+
+// True when the bytes are valid UTF-8.
+bool IsValidUtf8(const QByteArray& bytes);
 
 // True when the bytes start with the UTF-8 byte-order mark EF BB BF.
 bool HasUtf8Mark(const QByteArray& bytes);

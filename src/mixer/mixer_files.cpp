@@ -57,14 +57,18 @@ std::optional<QString> StreamLine(const TMixer& channel) {
 }
 
 // The file's lines as text: UTF-8 after a byte-order mark, otherwise UTF-8
-// when valid and the Western legacy code page when not.
-QList<QString> DecodeLines(const QByteArray& bytes) {
+// when the whole file is valid UTF-8 and the legacy code page of the
+// language in use when it is not (decided once for the file). Neither
+// legacy code page has LF among its trail bytes, so splitting the decoded
+// text gives the lines of the bytes.
+QList<QString> DecodeLines(const QByteArray& bytes, int language) {
     const bool utf8 = HasUtf8Mark(bytes);
     const QList<QByteArray> lines = SplitLines(utf8 ? bytes.mid(3) : bytes);
+    const bool legacy = !utf8 && !IsValidUtf8(bytes);
     QList<QString> texts;
     texts.reserve(lines.size());
     for (const QByteArray& line : lines)
-        texts.append(utf8 ? QString::fromUtf8(line) : DecodeLegacyText(line, 0));
+        texts.append(legacy ? DecodeCodePage(line, language) : QString::fromUtf8(line));
     return texts;
 }
 
@@ -146,9 +150,9 @@ QByteArray MixerFileBytes(const QString& romName, const QList<TMixer>& channels)
     return bytes;
 }
 
-QList<TMixer> ParseMixerFile(const QByteArray& bytes) {
+QList<TMixer> ParseMixerFile(const QByteArray& bytes, int language) {
     QList<TMixer> entries;
-    for (const QString& line : DecodeLines(bytes)) {
+    for (const QString& line : DecodeLines(bytes, language)) {
         if (!line.contains(QLatin1String("<stream")))
             continue;
         int volume = -1;
@@ -174,10 +178,10 @@ QList<TMixer> ParseMixerFile(const QByteArray& bytes) {
     return entries;
 }
 
-QList<TDefMixer> ParseDefaultMixer(const QByteArray& bytes) {
+QList<TDefMixer> ParseDefaultMixer(const QByteArray& bytes, int language) {
     enum class Block { None, System, Game };
     QList<TDefMixer> entries;
-    const QList<QString> lines = DecodeLines(bytes);
+    const QList<QString> lines = DecodeLines(bytes, language);
     Block block = Block::None;
     QString blockName;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -243,17 +247,17 @@ bool SaveMixerFile(const QString& programFolder, const QString& romName, const Q
     return true;
 }
 
-QList<TMixer> LoadMixerFile(const QString& programFolder, const QString& romName) {
+QList<TMixer> LoadMixerFile(const QString& programFolder, const QString& romName, int language) {
     const QString path = MixerFilePath(programFolder, romName);
     if (path.isEmpty())
         return {};
     const std::optional<QByteArray> bytes = ReadSmallFile(path);
-    return bytes ? ParseMixerFile(*bytes) : QList<TMixer>();
+    return bytes ? ParseMixerFile(*bytes, language) : QList<TMixer>();
 }
 
-QList<TDefMixer> LoadDefaultMixer(const QString& programFolder) {
+QList<TDefMixer> LoadDefaultMixer(const QString& programFolder, int language) {
     const std::optional<QByteArray> bytes = ReadSmallFile(MixerFolder(programFolder) + QStringLiteral("/default.cfg"));
-    return bytes ? ParseDefaultMixer(*bytes) : QList<TDefMixer>();
+    return bytes ? ParseDefaultMixer(*bytes, language) : QList<TDefMixer>();
 }
 
 } // namespace vornel

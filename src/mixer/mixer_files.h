@@ -36,12 +36,16 @@ QString MixerFilePath(const QString& programFolder, const QString& romName);
 // the default volume" are written. Empty when nothing differs.
 QByteArray MixerFileBytes(const QString& romName, const QList<TMixer>& channels);
 
+// Both readers take the language in use (0 English, 1 Japanese): a file
+// without the UTF-8 byte-order mark that is not valid UTF-8 is read in that
+// language's legacy code page.
+
 // The stream entries of a game's mixer file, in file order. Name stays empty
 // and DefVolume 0; Volume -1 means the file gave no volume.
-QList<TMixer> ParseMixerFile(const QByteArray& bytes);
+QList<TMixer> ParseMixerFile(const QByteArray& bytes, int language);
 
 // The default volumes of default.cfg, in file order.
-QList<TDefMixer> ParseDefaultMixer(const QByteArray& bytes);
+QList<TDefMixer> ParseDefaultMixer(const QByteArray& bytes, int language);
 
 // Writes the game's mixer file atomically, or removes it when nothing
 // differs. The caller does not call this when no game is loaded. Returns
@@ -49,9 +53,9 @@ QList<TDefMixer> ParseDefaultMixer(const QByteArray& bytes);
 bool SaveMixerFile(const QString& programFolder, const QString& romName, const QList<TMixer>& channels);
 
 // The saved entries of the game's mixer file; empty when there is none.
-QList<TMixer> LoadMixerFile(const QString& programFolder, const QString& romName);
+QList<TMixer> LoadMixerFile(const QString& programFolder, const QString& romName, int language);
 
 // The entries of default.cfg; empty when there is none.
-QList<TDefMixer> LoadDefaultMixer(const QString& programFolder);
+QList<TDefMixer> LoadDefaultMixer(const QString& programFolder, int language);
 
 } // namespace vornel

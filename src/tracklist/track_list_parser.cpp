@@ -55,13 +55,6 @@ QString EmptyListMessage() {
     return QStringLiteral("List file is empty.  ");
 }
 
-// A number written larger than the largest song number. The integer reader
-// returns hexadecimal values from 80000000 up as negative 32-bit patterns;
-// without a minus sign such a value was written large, not negative.
-bool IsAboveLargestSongNumber(int value, const QString& text) {
-    return value > LargestSongNumber || (value < 0 && !text.contains(QLatin1Char('-')));
-}
-
 QString DecodeEntities(QString title) {
     title.replace(QLatin1String("&lt;"), QLatin1String("<"), Qt::CaseInsensitive);
     title.replace(QLatin1String("&gt;"), QLatin1String(">"), Qt::CaseInsensitive);
@@ -123,7 +116,23 @@ private:
 
     // The value after the first "=" of a keyword line.
     std::optional<int> KeywordValue(const QString& line, int lineNumber) {
-        const QString text = line.mid(line.indexOf(QLatin1Char('=')) + 1);
+        const std::optional<int> value = ParseInteger(KeywordText(line));
+        if (!value)
+            result_.Messages.append(InvalidNumberMessage(lineNumber));
+        return value;
+    }
+
+    static QString KeywordText(const QString& line) { return line.mid(line.indexOf(QLatin1Char('=')) + 1); }
+
+    // A song number (or song limit): any number above the largest song
+    // number, however many digits it has, is that error; text that is no
+    // number, or a negative one beyond 32 bits, is "Invalid Number".
+    std::optional<int> SongNumberValue(const QString& text, int lineNumber) {
+        const std::optional<WideInteger> wide = ParseWideInteger(text);
+        if (wide && wide->value > LargestSongNumber) {
+            result_.Messages.append(LargestSongNumberMessage(lineNumber));
+            return std::nullopt;
+        }
         const std::optional<int> value = ParseInteger(text);
         if (!value)
             result_.Messages.append(InvalidNumberMessage(lineNumber));
@@ -139,13 +148,9 @@ private:
                 return false;
             result_.DefaultSong = *value;
         } else if (line.contains(QLatin1String("$songmax="))) {
-            const std::optional<int> value = KeywordValue(line, lineNumber);
+            const std::optional<int> value = SongNumberValue(KeywordText(line), lineNumber);
             if (!value)
                 return false;
-            if (IsAboveLargestSongNumber(*value, line.mid(line.indexOf(QLatin1Char('=')) + 1))) {
-                result_.Messages.append(LargestSongNumberMessage(lineNumber));
-                return false;
-            }
             result_.SongMax = *value;
         } else if (line.contains(QLatin1String("$fixed_volume="))) {
             const std::optional<int> value = KeywordValue(line, lineNumber);
@@ -185,15 +190,9 @@ private:
         // "#" numbers are read without the "#"; "$" fields are read whole,
         // which makes them hexadecimal.
         const QString numberText = decimalField ? field.mid(1) : field;
-        const std::optional<int> number = ParseInteger(numberText);
-        if (!number) {
-            result_.Messages.append(InvalidNumberMessage(lineNumber));
+        const std::optional<int> number = SongNumberValue(numberText, lineNumber);
+        if (!number)
             return false;
-        }
-        if (IsAboveLargestSongNumber(*number, numberText)) {
-            result_.Messages.append(LargestSongNumberMessage(lineNumber));
-            return false;
-        }
 
         TTrackList entry;
         entry.Number = *number;

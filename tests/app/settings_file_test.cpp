@@ -159,7 +159,7 @@ TEST(SettingsReading, TextValuesAreKeptAsWritten) {
     EXPECT_EQ(s.MakerFilter, QStringLiteral("Data East"));
     EXPECT_EQ(s.ChipFilter, QStringLiteral("KPSG-5"));
     EXPECT_EQ(s.SavedSelection, QStringLiteral("starhawk"));
-    EXPECT_TRUE(s.SelectedRom.isEmpty());
+    EXPECT_EQ(s.SelectedRom, QStringLiteral("starhawk")); // written back as read unless the browser changes it
     EXPECT_EQ(s.TLFONTNAME, QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(s.WAV_FILENAME_FORMAT, QStringLiteral("%ZIP:=%TNUM"));
     EXPECT_EQ(s.RB_COLUMN_WIDTHS, QStringLiteral("120,40,\"x\""));

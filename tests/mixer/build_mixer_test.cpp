@@ -145,7 +145,7 @@ TEST(BuildMixer, OffChannelAtDefaultSurvivesASaveAndReload) {
     BuildMixer(api, 0, QStringLiteral("Kestrel Sound Board"), QStringLiteral("starhawk"), state);
     state.MixerChannels[2].Enabled = false;
 
-    state.SavedMixer = ParseMixerFile(MixerFileBytes(QStringLiteral("starhawk"), state.MixerChannels));
+    state.SavedMixer = ParseMixerFile(MixerFileBytes(QStringLiteral("starhawk"), state.MixerChannels), 0);
     BuildMixer(api, 0, QStringLiteral("Kestrel Sound Board"), QStringLiteral("starhawk"), state);
     EXPECT_EQ(state.MixerChannels[2].Volume, 102);
     EXPECT_FALSE(state.MixerChannels[2].Enabled);
@@ -171,7 +171,8 @@ TEST(BuildMixer, DefaultsFromTheFileFixtureLastBlockWins) {
                                            "</system>\n"
                                            "<game name=\"gamea\">\n"
                                            "<stream number=\"0\" channel=\"0\" volume=\"70\"/>\n"
-                                           "</game>\n");
+                                           "</game>\n",
+                                           0);
     BuildMixer(api, 0, QStringLiteral("Board X"), QStringLiteral("gamea"), state);
     EXPECT_EQ(state.MixerChannels[0].Volume, 70);
     BuildMixer(api, 0, QStringLiteral("Board X"), QStringLiteral("gameb"), state);

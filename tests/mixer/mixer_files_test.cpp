@@ -105,7 +105,7 @@ TEST(MixerFileRoundTrip, OffChannelAtDefaultComesBackOffWithoutVolume) {
     ASSERT_TRUE(SaveMixerFile(Folder(dir), QStringLiteral("starhawk"), channels));
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("m1cfg/starhawk.cfg"))));
 
-    const QList<TMixer> saved = LoadMixerFile(Folder(dir), QStringLiteral("starhawk"));
+    const QList<TMixer> saved = LoadMixerFile(Folder(dir), QStringLiteral("starhawk"), 0);
     ASSERT_EQ(saved.size(), 3);
     EXPECT_EQ(saved[0].Number, 0);
     EXPECT_EQ(saved[0].Channel, 1);
@@ -131,7 +131,7 @@ TEST(MixerFileSave, DeletesTheFileWhenNothingDiffers) {
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_TRUE(SaveMixerFile(Folder(dir), QStringLiteral("gemquest"), {Channel(0, 0, {}, 100, 100, true)}));
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(LoadMixerFile(Folder(dir), QStringLiteral("gemquest")).isEmpty());
+    EXPECT_TRUE(LoadMixerFile(Folder(dir), QStringLiteral("gemquest"), 0).isEmpty());
     // Nothing to save and no file: still fine.
     EXPECT_TRUE(SaveMixerFile(Folder(dir), QStringLiteral("gemquest"), {}));
 }
@@ -151,7 +151,7 @@ TEST(MixerFileSave, FailuresAreReportedNotThrown) {
     ASSERT_TRUE(QDir(other.path()).mkpath(QStringLiteral("m1cfg/g.cfg/inner")));
     EXPECT_FALSE(SaveMixerFile(Folder(other), QStringLiteral("g"), {}));
     EXPECT_FALSE(SaveMixerFile(Folder(other), QStringLiteral("g"), changed));
-    EXPECT_TRUE(LoadMixerFile(Folder(other), QStringLiteral("g")).isEmpty());
+    EXPECT_TRUE(LoadMixerFile(Folder(other), QStringLiteral("g"), 0).isEmpty());
 
     // A set name cannot lead outside the mixer folder.
     EXPECT_FALSE(SaveMixerFile(Folder(other), QStringLiteral("../escape"), changed));
@@ -178,7 +178,7 @@ TEST(ParseMixerFile, VolumeNumberAndChannelValues) {
         {R"(<stream number="0" volume="50" />)", false, 0},
     };
     for (const auto& c : cases) {
-        const QList<TMixer> entries = ParseMixerFile(QByteArray(c.line));
+        const QList<TMixer> entries = ParseMixerFile(QByteArray(c.line), 0);
         ASSERT_EQ(entries.size(), c.kept ? 1 : 0) << c.line;
         if (c.kept) {
             EXPECT_EQ(entries[0].Volume, c.volume) << c.line;
@@ -193,7 +193,7 @@ TEST(ParseMixerFile, BadLinesAreSkippedAndTheRestKept) {
                              "  <stream number=\"x\" channel=\"0\" volume=\"5\" />\r\n"
                              "  <stream number=\"2\" channel=\"0x3\" volume=\"5\" enabled=\"No\" />\r\n"
                              "  <stream number=\"2\" channel=\"4\" volume=\"6\" enabled=\"yes\" />";
-    const QList<TMixer> entries = ParseMixerFile(bytes);
+    const QList<TMixer> entries = ParseMixerFile(bytes, 0);
     ASSERT_EQ(entries.size(), 2);
     EXPECT_EQ(entries[0].Number, 2);
     EXPECT_EQ(entries[0].Channel, 3);
@@ -209,7 +209,7 @@ TEST(ParseDefaultMixer, ReadsBlocksAndDropsLinesWithoutAValidVolume) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("m1cfg")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(VORNEL_TEST_DATA "/mixer/default_blocks.cfg"),
                             dir.filePath(QStringLiteral("m1cfg/default.cfg"))));
-    const QList<TDefMixer> entries = LoadDefaultMixer(Folder(dir));
+    const QList<TDefMixer> entries = LoadDefaultMixer(Folder(dir), 0);
 
     const struct {
         const char* system;
@@ -229,11 +229,11 @@ TEST(ParseDefaultMixer, ReadsBlocksAndDropsLinesWithoutAValidVolume) {
         EXPECT_EQ(entries[i].Channel, expected[i].channel) << i;
         EXPECT_EQ(entries[i].Volume, expected[i].volume) << i;
     }
-    EXPECT_TRUE(LoadDefaultMixer(Folder(dir) + QStringLiteral("missing/")).isEmpty());
+    EXPECT_TRUE(LoadDefaultMixer(Folder(dir) + QStringLiteral("missing/"), 0).isEmpty());
 }
 
 TEST(ParseDefaultMixer, ShippedExampleReads) {
-    const QList<TDefMixer> entries = LoadDefaultMixer(QStringLiteral(VORNEL_TEST_DATA "/../../data/program/"));
+    const QList<TDefMixer> entries = LoadDefaultMixer(QStringLiteral(VORNEL_TEST_DATA "/../../data/program/"), 0);
     ASSERT_EQ(entries.size(), 6);
     EXPECT_EQ(entries[0].System, QStringLiteral("Sega Genesis/MegaDrive"));
     EXPECT_EQ(entries[4].Game, QStringLiteral("gemquest"));
@@ -249,7 +249,7 @@ TEST(ParseDefaultMixer, BlockRunsToItsOwnClosingTagOrTheEnd) {
                              "<stream number=\"0\" channel=\"2\" volume=\"3\"/>\n"
                              "<game name=\"g\">\n"
                              "<stream number=\"0\" channel=\"3\" volume=\"4\"/>";
-    const QList<TDefMixer> entries = ParseDefaultMixer(bytes);
+    const QList<TDefMixer> entries = ParseDefaultMixer(bytes, 0);
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[1].Channel, 1);
     EXPECT_EQ(entries[1].System, QStringLiteral("S"));

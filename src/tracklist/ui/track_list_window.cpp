@@ -31,6 +31,17 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool) {
 }
 
 void TForm2::SetEntries(const TrackListEntries& entries, bool hexadecimal) {
+    // A repaint of the list already shown keeps its scroll position and
+    // selection; only another list (a load, a reload) or another number
+    // format rebuilds the rows. A list is only ever replaced, never changed
+    // in place, so sharing the same data means it is the same list.
+    const bool sameList = entries.constData() == shownEntries_.constData() && entries.size() == shownEntries_.size();
+    if (sameList && hexadecimal == shownHexadecimal_) {
+        SetPlayingIndex(playingIndex_);
+        return;
+    }
+    shownEntries_ = entries;
+    shownHexadecimal_ = hexadecimal;
     ListBox1_->clear();
     for (const TTrackList& entry : entries) {
         if (entry.Number == -1) {

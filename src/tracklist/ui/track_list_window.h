@@ -39,6 +39,8 @@ private:
     QLabel* lblGain_;
     QLabel* lblStatus_;
     int playingIndex_ = -1;
+    TrackListEntries shownEntries_;
+    bool shownHexadecimal_ = false;
 };
 
 } // namespace vornel
