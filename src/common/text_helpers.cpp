@@ -101,7 +101,7 @@ QString DecodeCodePage(const QByteArray& bytes, int language) {
 
 bool IsValidUtf8(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    utf8.decode(bytes);
+    const QString text = utf8.decode(bytes); // the decoding runs when the result is taken
     return !utf8.hasError();
 }
 

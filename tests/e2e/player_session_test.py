@@ -3,8 +3,9 @@
 
 Runs under an X server (ctest starts it through xvfb-run) and drives the
 windows with xdotool, as a person would: load a demo game through the
-chooser, let a song end, record a WAV, close. Then checks what the program
-wrote. Also checks SIGTERM and the single-instance guard.
+chooser, record a list as it advances by itself, close. Then checks what
+the program wrote. Also checks SIGTERM, closing during a load, the window
+titles the desktop shows and the single-instance guard.
 """
 import os
 import shutil
@@ -45,6 +46,11 @@ def wait_for_window(name, timeout=20.0):
             return found.split()[0]
         time.sleep(0.2)
     raise AssertionError(f"no window named {name!r}")
+
+
+def window_property(window, name):
+    result = subprocess.run(["xprop", "-id", window, name], capture_output=True, text=True, timeout=30)
+    return result.stdout.strip()
 
 
 def click(window, x, y):
@@ -93,27 +99,8 @@ class PlayerSession(unittest.TestCase):
     def path(self, *parts):
         return os.path.join(self.folder, *parts)
 
-    def test_load_play_record_and_close(self):
-        self.write_settings("MIXING:=OFF")
-        player = self.start()
-        main = wait_for_window(CAPTION)
-        click(main, 195, 182)  # Load
-        wait_for_window("Load ROM")
-        xdotool("key", "Return")  # the chooser has the focus: its first game, starhawk, starting at song 1
-        time.sleep(9)  # song 1 ends by itself after about 6 s; the list moves on to song 2
-        click(main, 18, 182)  # record on: stops playback
-        wait_for_window(CAPTION + " - [Wave Logging]")
-        click(main, 78, 182)  # play the current song into a WAV file
-        time.sleep(2.5)
-        click(main, 18, 182)  # record off: the file is completed
-        wait_for_window(CAPTION)
-        click(main, 300, 120)  # give the main window the keyboard focus
-        xdotool("key", "ctrl+q")
-        self.assertEqual(player.wait(timeout=30), 0)
-
-        wav = self.path("waves", "starhawk-002.wav")
-        self.assertEqual(os.listdir(self.path("waves")), ["starhawk-002.wav"])
-        with open(wav, "rb") as file:
+    def assert_playable_wav(self, name, at_least_seconds):
+        with open(self.path("waves", name), "rb") as file:
             data = file.read()
         riff, riff_size, wave = struct.unpack("<4sI4s", data[:12])
         self.assertEqual((riff, wave), (b"RIFF", b"WAVE"))
@@ -122,19 +109,115 @@ class PlayerSession(unittest.TestCase):
         self.assertEqual((channels, rate, bits), (2, 48000, 16))
         data_size = struct.unpack("<I", data[40:44])[0]
         self.assertEqual(data_size, len(data) - 44)
-        self.assertGreater(data_size, 48000 * 4)  # more than a second of sound
+        self.assertGreater(data_size, 48000 * 4 * at_least_seconds, name)
+
+    def test_load_record_a_list_as_it_advances_and_close(self):
+        self.write_settings("MIXING:=OFF")
+        player = self.start()
+        main = wait_for_window(CAPTION)
+        self.assertEqual(window_property(main, "_NET_WM_NAME"), f'_NET_WM_NAME(UTF8_STRING) = "{CAPTION}"')
+        click(main, 195, 182)  # Load
+        wait_for_window("Load ROM")
+        xdotool("key", "Return")  # the chooser has the focus: its first game, starhawk, starting at song 1
+        time.sleep(1)
+        click(main, 18, 182)  # record on: stops playback
+        logging = wait_for_window(CAPTION + " - [Wave Logging]")
+        self.assertEqual(window_property(logging, "_NET_WM_NAME"),
+                         f'_NET_WM_NAME(UTF8_STRING) = "{CAPTION} - [Wave Logging]"')
+        click(main, 78, 182)  # play song 1 into a WAV file
+        # Song 1 ends by itself after about 6 s, song 2 at its list time of
+        # 8 s; song 3 then plays until recording stops.
+        time.sleep(16.5)
+        click(main, 18, 182)  # record off: the last file is completed
+        wait_for_window(CAPTION)
+        click(main, 300, 120)  # give the main window the keyboard focus
+        xdotool("key", "ctrl+q")
+        self.assertEqual(player.wait(timeout=30), 0)
+
+        self.assertEqual(sorted(os.listdir(self.path("waves"))),
+                         ["starhawk-001.wav", "starhawk-002.wav", "starhawk-003.wav"])
+        self.assert_playable_wav("starhawk-001.wav", 4)
+        self.assert_playable_wav("starhawk-002.wav", 6)
+        self.assert_playable_wav("starhawk-003.wav", 0.5)
 
         self.assertEqual(settings_keys(self.path("vornel.ini")), SETTINGS_KEYS_IN_ORDER)
         self.assertFalse(os.path.exists(self.path("romstatus.ini")))
         self.assertFalse(os.path.exists(self.path("m1cfg", "starhawk.cfg")))  # no channel was changed
 
     def test_sigterm_runs_the_orderly_shutdown(self):
+        # The ROM browser never opens: its stored place and selection stay.
+        self.write_settings("LOAD_X:=40", "LOAD_Y:=50", "LOAD_W:=600", "LOAD_H:=400", "SELECT:=cometrun")
         player = self.start()
         wait_for_window(CAPTION)
         time.sleep(1)
         player.send_signal(signal.SIGTERM)
         self.assertEqual(player.wait(timeout=30), 0)
         self.assertEqual(settings_keys(self.path("vornel.ini")), SETTINGS_KEYS_IN_ORDER)
+        with open(self.path("vornel.ini"), encoding="utf-8") as file:
+            lines = file.read().splitlines()
+        for line in ("LOAD_X:=40", "LOAD_Y:=50", "LOAD_W:=600", "LOAD_H:=400", "SELECT:=cometrun"):
+            self.assertIn(line, lines)
+
+    def test_close_while_a_load_shows_its_error_ends_at_once(self):
+        # Lunar Fox's boot fails; its error box is shown from inside the
+        # engine's load call. A close requested then ends the program.
+        self.write_settings("MIXING:=OFF")
+        player = self.start()
+        main = wait_for_window(CAPTION)
+        click(main, 195, 182)  # Load
+        wait_for_window("Load ROM")
+        xdotool("type", "Lunar")
+        xdotool("key", "Return")
+        wait_for_window("M1 core returned an error")
+        asked = time.time()
+        player.send_signal(signal.SIGTERM)
+        self.assertEqual(player.wait(timeout=30), 0)
+        self.assertLess(time.time() - asked, 2.0)
+        self.assertEqual(settings_keys(self.path("vornel.ini")), SETTINGS_KEYS_IN_ORDER)
+        self.assertFalse(os.path.exists(self.path("m1cfg", "lunarfox.cfg")))
+
+    def test_of_two_copies_started_at_once_one_runs(self):
+        copies = [self.start(), self.start()]
+        wait_for_window(CAPTION)
+        time.sleep(3)
+        running = [copy for copy in copies if copy.poll() is None]
+        self.assertEqual(len(running), 1)
+        self.assertEqual([copy.returncode for copy in copies if copy not in running], [0])
+        running[0].send_signal(signal.SIGTERM)
+        self.assertEqual(running[0].wait(timeout=30), 0)
+
+    def test_a_killed_copy_does_not_block_the_next_start(self):
+        first = self.start()
+        wait_for_window(CAPTION)
+        first.kill()
+        first.wait()
+        second = self.start()
+        wait_for_window(CAPTION)
+        time.sleep(1)
+        self.assertIsNone(second.poll())
+        second.send_signal(signal.SIGTERM)
+        self.assertEqual(second.wait(timeout=30), 0)
+
+    @unittest.skipUnless(shutil.which("openbox"), "needs a window manager to minimise windows")
+    def test_second_start_restores_a_minimised_first_copy(self):
+        manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.processes.append(manager)
+        time.sleep(1)
+        first = self.start()
+        main = wait_for_window(CAPTION)
+        xdotool("windowminimize", main)
+        deadline = time.time() + 10
+        while "Iconic" not in window_property(main, "WM_STATE") and time.time() < deadline:
+            time.sleep(0.2)
+        self.assertIn("Iconic", window_property(main, "WM_STATE"))
+        second = self.start()
+        self.assertEqual(second.wait(timeout=20), 0)
+        deadline = time.time() + 10
+        while "Normal" not in window_property(main, "WM_STATE") and time.time() < deadline:
+            time.sleep(0.2)
+        self.assertIn("Normal", window_property(main, "WM_STATE"))
+        first.send_signal(signal.SIGTERM)
+        self.assertEqual(first.wait(timeout=30), 0)
 
     def test_second_start_exits_unless_multiple_instances_are_allowed(self):
         first = self.start()

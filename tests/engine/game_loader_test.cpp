@@ -1,4 +1,5 @@
 #include "engine/loader_fixture.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,59 @@ TEST_F(GameLoaderFixture, ReloadingTheSameGameSavesAndRestoresItsMixer) {
     mixer.MixerChannels[2].Enabled = true;
     Load(QStringLiteral("bluefin"));
     EXPECT_FALSE(QFile::exists(programFolder + QStringLiteral("m1cfg/bluefin.cfg")));
+}
+
+struct ListCase {
+    const char* name;
+    const char* file;
+    bool loaded;
+    int entries;
+    int songMax;
+    int startSong;
+    QStringList messages;
+};
+
+TEST_F(GameLoaderFixture, TheTrackListDecidesStartSongAndLimitAndReportsEachMessage) {
+    // orbitron: the engine's default song is 2, its highest song 4.
+    const QString invalid = QStringLiteral("Found an error in the list file.   \n\rInvalid Number - Line : 4  ");
+    const QString endMissing = QStringLiteral("An error found in the list file.   \n\r\n\r\"$end\" is missing.   ");
+    const ListCase cases[] = {
+        {"overrides", "$default=3\n$songmax=7\n$main\n#1 A\n#3 B\n$end\n", true, 2, 7, 3, {}},
+        {"fatal error keeps what was read", "$main\n#1 A\n#2 B\n#x C\n#4 D\n$end\n", false, 2, 4, 2, {invalid}},
+        {"default before a fatal error stays",
+         "$default=1\n$main\n#1 A\nText\n#x C\n#2 D\n$end\n",
+         false,
+         2,
+         4,
+         1,
+         {QString(invalid).replace(QStringLiteral("Line : 4"), QStringLiteral("Line : 5"))}},
+        {"warning and empty list in order",
+         "$main\nHeading\n#1 A\n",
+         false,
+         1,
+         4,
+         2,
+         {endMissing, QStringLiteral("List file is empty.  ")}},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(programFolder + QStringLiteral("lists/en/orbitron.lst"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.file);
+        file.close();
+        view.listMessages.clear();
+        optionsSet.clear();
+
+        Load(QStringLiteral("orbitron"));
+        EXPECT_EQ(player.ListLoaded, c.loaded);
+        EXPECT_EQ(player.ListMode, c.loaded);
+        EXPECT_EQ(player.TrackList.size(), c.entries);
+        EXPECT_EQ(player.SongMax, c.songMax);
+        EXPECT_EQ(player.CurSong, c.startSong);
+        EXPECT_TRUE(OptionWasSet(ENGINE_OPT_START_SONG, c.startSong));
+        EXPECT_EQ(view.listMessages, c.messages);
+        EXPECT_TRUE(player.Playing);
+    }
 }
 
 } // namespace

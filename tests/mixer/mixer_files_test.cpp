@@ -258,4 +258,22 @@ TEST(ParseDefaultMixer, BlockRunsToItsOwnClosingTagOrTheEnd) {
 }
 
 } // namespace
+TEST(ParseDefaultMixer, FileWithoutMarkIsReadInTheLanguagesCodePage) {
+    // A game name in Shift-JIS ("\u30B2\u30FC\u30E0"), as saved by a Japanese editor.
+    const QByteArray bytes("<game name=\"\x83\x51\x81\x5B\x83\x80\">\r\n"
+                           "<stream number=\"0\" channel=\"1\" volume=\"70\" />\r\n"
+                           "</game>\r\n");
+    const QList<TDefMixer> japanese = ParseDefaultMixer(bytes, 1);
+    ASSERT_EQ(japanese.size(), 1);
+    EXPECT_EQ(japanese.first().Game, QString::fromUtf8("\u30B2\u30FC\u30E0"));
+    EXPECT_EQ(japanese.first().Volume, 70);
+    const QList<TDefMixer> english = ParseDefaultMixer(bytes, 0);
+    ASSERT_EQ(english.size(), 1);
+    EXPECT_NE(english.first().Game, japanese.first().Game);
+    // UTF-8 stays UTF-8 whatever the language.
+    const QByteArray utf8 = QByteArray("<game name=\"") + QString::fromUtf8("\u30B2\u30FC\u30E0").toUtf8() +
+                            "\">\n<stream number=\"0\" channel=\"1\" volume=\"70\" />\n</game>\n";
+    EXPECT_EQ(ParseDefaultMixer(utf8, 0).first().Game, japanese.first().Game);
+}
+
 } // namespace vornel

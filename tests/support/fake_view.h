@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace vornel::testing {
@@ -29,7 +30,11 @@ public:
     void ShowTrackListWindow(bool show) override { trackListShown.push_back(show); }
     void ResetLine2Scroll() override { ++line2Resets; }
     void StepMetersAndRender() override { ++frames; }
-    void ProcessPendingMessages() override { ++pumps; }
+    void ProcessPendingMessages() override {
+        ++pumps;
+        if (onPump)
+            onPump();
+    }
     void ShowErrorBox(const QString& boxCaption, const QString& text) override {
         errorBoxes << boxCaption + QStringLiteral("|") + text;
     }
@@ -61,6 +66,7 @@ public:
     int line2Resets = 0;
     int frames = 0;
     int pumps = 0;
+    std::function<void()> onPump; // what arrives while messages are pumped
     QStringList errorBoxes;
     QStringList listMessages;
     QString gameTitle;

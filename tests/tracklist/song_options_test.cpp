@@ -102,6 +102,9 @@ TEST(ParseInteger, ReadsDecimalAndHexadecimal) {
         {"$100000000", std::nullopt},
         {"1.5", std::nullopt},
         {"\t5", std::nullopt},
+        {"0X1A", std::nullopt},
+        {"$x1A", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseInteger(QString::fromLatin1(c.text)), c.value) << c.text;

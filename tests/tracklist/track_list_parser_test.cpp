@@ -106,9 +106,10 @@ TEST(ParseTrackList, TitlesKeepSpacingUnlessAnOptionBlockFollows) {
                                          "#03 a &LT;b&gt; c &amp; d\n"
                                          "Heading &lt;x&Gt;\n"
                                          "#04 Broken <time=\"1:00\"\n"
+                                         "#05 a > b <time=\"0:30\">\n"
                                          "$end\n");
     ASSERT_TRUE(result.Loaded);
-    ASSERT_EQ(result.Entries.size(), 5);
+    ASSERT_EQ(result.Entries.size(), 6);
     EXPECT_EQ(result.Entries[0].Title, Text("  Title"));
     EXPECT_EQ(result.Entries[1].Title, Text("Title"));
     EXPECT_EQ(result.Entries[1].PlayTime, 60000);
@@ -118,6 +119,9 @@ TEST(ParseTrackList, TitlesKeepSpacingUnlessAnOptionBlockFollows) {
     EXPECT_EQ(result.Entries[4].Title, Text("Broken"));
     EXPECT_EQ(result.Entries[4].PlayTime, 0);
     EXPECT_EQ(result.Entries[4].FadeMode, 2);
+    // A ">" before the "<" belongs to the title; the block ends at the first ">" after the "<".
+    EXPECT_EQ(result.Entries[5].Title, Text("a > b"));
+    EXPECT_EQ(result.Entries[5].PlayTime, 30000);
 }
 
 TEST(ParseTrackList, HeaderKeywordRules) {
@@ -155,6 +159,15 @@ TEST(ParseTrackList, FatalErrorsStopWithTheirMessage) {
         {"$main\nHead\n$main\n$end\n", InvalidNumber(3), 1},
         {"$main\n#10000000 A\n$end\n", LargestNumber(2), 0},
         {"$main\n$FFFFFFFF A\n$end\n", LargestNumber(2), 0},
+        // Above the limit however large: also beyond 32 bits, in either base.
+        {"$songmax=4294967296\n", LargestNumber(1), 0},
+        {"$songmax=x100000000\n", LargestNumber(1), 0},
+        {"$main\n#1 A\n#99999999999999999999999999 B\n$end\n", LargestNumber(3), 1},
+        {"$main\n$123456789ABCDEF0123 A\n$end\n", LargestNumber(2), 0},
+        {"$main\n#0x80000000 A\n$end\n", LargestNumber(2), 0},
+        // Only "$", "x", "X" and "0x" start a hexadecimal number.
+        {"$main\n#0X1A A\n$end\n", InvalidNumber(2), 0},
+        {"$default=0X10\n", InvalidNumber(1), 0},
         {"$main\n#1 A\n#2 B <time=\"1:xx\">\n$end\n",
          Text("Error found in the track list.   \n\r\n\rInvalid time setting.\n\rLine: 3  "), 1},
         {"$main\n#2 B <fadeoutlength=\"61\">\n$end\n",
