@@ -48,7 +48,8 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      closeGate_([this] { return EngineWorkRunning(); }, [this] { FormClose(); }) {
+      closeGate_([this] { return EngineWorkRunning(); }, [this] { FormClose(); }),
+      themes_(QCoreApplication::applicationDirPath() + QLatin1Char('/')) {
     setObjectName(QStringLiteral("TForm1"));
     clock_.start();
     pendingCloseTimer_.setInterval(10);
@@ -75,8 +76,13 @@ std::uint32_t TForm1::Now() const {
 
 void TForm1::CreateControls() {
     setFixedSize(kClientWidth, kClientHeight);
+    Shape1 = new QWidget(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(-24, -1, 421, 167);
+    Shape1->setAutoFillBackground(true);
     PaintBox1 = new DisplayArea(this);
-    PaintBox1->setGeometry(6, 3, 376, 159);
+    PaintBox1->move(6, 3);
+    PaintBox1->SetListLoadedQuery([this] { return player_.ListLoaded; });
     auto* Bevel1 = new QFrame(this);
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setGeometry(-2, 165, 430, 2);
@@ -212,6 +218,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::FormShow() {
     controller_->SetHexMode(settings_.HEXADECIMAL);
+    Theme(settings_.THEME);
     const QScreen* screen = this->screen();
     if (screen && screen->virtualGeometry().contains(QPoint(settings_.MAIN_X, settings_.MAIN_Y)))
         move(settings_.MAIN_X, settings_.MAIN_Y);
@@ -233,6 +240,26 @@ void TForm1::FormShow() {
     });
     thread->start(QThread::TimeCriticalPriority);
     ApplyAlwaysOnTop(settings_.ALWAYS_ON_TOP);
+}
+
+void TForm1::Theme(const QString& name) {
+    if (const std::optional<ThemeMessage> message = themes_.Load(name)) {
+        if (message->icon == ThemeMessage::Icon::Warning)
+            QMessageBox::warning(this, message->caption, message->text);
+        else
+            QMessageBox::critical(this, message->caption, message->text);
+    }
+    const ThemeData& theme = themes_.current();
+    QPalette frame = Shape1->palette();
+    frame.setColor(QPalette::Window, ThemeColor(theme.values.MW_FRAMECOLOR));
+    Shape1->setPalette(frame);
+    if (windows_.trackList) {
+        windows_.trackList->SetThemeColors(ThemeColor(theme.values.MW_FRAMECOLOR), ThemeColor(theme.values.LW_BGCOLOR),
+                                           ThemeColor(theme.values.LW_FONTCOLOR));
+    }
+    PaintBox1->renderer().SetTheme(theme);
+    settings_.THEME = themes_.name();
+    PaintBox1->RenderDisplay(CurrentFrameValues(), false);
 }
 
 void TForm1::ApplyAlwaysOnTop(bool on) {
@@ -358,6 +385,11 @@ void TForm1::AfterTransportAction() {
         windows_.trackList->SetPlayingIndex(player_.CurIndex);
 }
 
+// A game counts as loaded while the play button is enabled.
+bool TForm1::GameLoaded() const {
+    return btnPlay->isEnabled();
+}
+
 void TForm1::keyPressEvent(QKeyEvent* event) {
     if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Q) {
         close();
@@ -369,10 +401,10 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 // PlayerView
 
 void TForm1::ShowSongText(int number) {
-    const SongText text = BuildSongText(player_, number, settings_.HEXADECIMAL, PaintBox1->texts().InfoRomName);
+    const SongText text =
+        BuildSongText(player_, number, settings_.HEXADECIMAL, PaintBox1->renderer().texts().InfoRomName);
     SetTrayTip(text.trayTip);
-    PaintBox1->texts().DisplayLine2 = text.line2;
-    PaintBox1->update();
+    PaintBox1->renderer().texts().DisplayLine2 = text.line2;
 }
 
 void TForm1::SetTransportEnabled(bool enabled) {
@@ -438,15 +470,36 @@ void TForm1::RepaintTrackList() {
     windows_.trackList->SetPlayingIndex(player_.CurIndex);
 }
 
-void TForm1::ResetLine2Scroll() {}
+void TForm1::ResetLine2Scroll() {
+    TScrollLine& line = PaintBox1->renderer().Line2Scroll();
+    line.Offset = 0;
+    line.WaitTicks = 0;
+}
+
+FrameValues TForm1::CurrentFrameValues() const {
+    FrameValues values;
+    values.CurSong = player_.CurSong;
+    values.StatusGlyph = player_.StatusGlyph;
+    values.TimeMinText = player_.TimeMinText;
+    values.TimeSecText = player_.TimeSecText;
+    values.PauseBlinkCount = player_.PauseBlinkCount;
+    values.NormalizeOn = player_.NormalizeOn;
+    values.ListMode = player_.ListMode;
+    values.AutoMoveOn = settings_.AUTO_MOVE_ON;
+    values.Hexadecimal = settings_.HEXADECIMAL;
+    values.Peaks = settings_.PEAKS;
+    values.KeepScroll = settings_.KEEP_SCROLL;
+    values.ScrollFactor = settings_.ScrollFactor;
+    return values;
+}
 
 void TForm1::StepMetersAndRender() {
-    DisplayTexts& texts = PaintBox1->texts();
-    texts.TimeText = player_.TimeMinText + QLatin1Char(':') + player_.TimeSecText;
-    texts.StatusGlyph = player_.StatusGlyph;
-    texts.LevelL = levels_.DelayedLevelL();
-    texts.LevelR = levels_.DelayedLevelR();
-    PaintBox1->update();
+    int left = levels_.DelayedLevelL();
+    int right = levels_.DelayedLevelR();
+    StepMeters(PaintBox1->renderer().meters(), left, right, player_.Paused);
+    if (player_.Paused)
+        levels_.ClearDelayedLevels();
+    PaintBox1->RenderDisplay(CurrentFrameValues(), true);
 }
 
 void TForm1::ProcessPendingMessages() {
@@ -495,7 +548,7 @@ void TForm1::ShowListMessage(const QString& text) {
 
 void TForm1::SetGameTexts(const QString& title, const QString& yearMaker, const QString& system,
                           const QString& hardware, const QString& romName, const QString& parent) {
-    DisplayTexts& texts = PaintBox1->texts();
+    DisplayTexts& texts = PaintBox1->renderer().texts();
     texts.DisplayLine1 = title;
     texts.DisplayLine2.clear();
     texts.InfoYearMaker = yearMaker;
@@ -503,7 +556,6 @@ void TForm1::SetGameTexts(const QString& title, const QString& yearMaker, const 
     texts.InfoHardware = hardware;
     texts.InfoRomName = romName;
     texts.InfoParent = parent;
-    PaintBox1->update();
 }
 
 void TForm1::ResetMixerRows() {

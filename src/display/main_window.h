@@ -3,6 +3,8 @@
 #include "app/close_gate.h"
 #include "catalogue/catalogue.h"
 #include "common/settings.h"
+#include "display/core/display_renderer.h"
+#include "display/core/theme_store.h"
 #include "engine/engine_event_handler.h"
 #include "engine/engine_library.h"
 #include "engine/game_loader.h"
@@ -68,6 +70,10 @@ public:
     // through close(), whose close gate keeps it out of engine work.
     void FormClose();
 
+    // Loads theme `name` (empty: the built-in theme), shows the message of a
+    // failed load, applies the colours and sets THEME.
+    void Theme(const QString& name);
+
     // PlayerView
     void ShowSongText(int number) override;
     void SetTransportEnabled(bool enabled) override;
@@ -113,6 +119,8 @@ private:
     void AfterTransportAction();
     bool EngineWorkRunning() const;
     static void DismissModalDialogs();
+    bool GameLoaded() const;
+    FrameValues CurrentFrameValues() const;
     std::uint32_t Now() const;
 
     QString ProgramFolder;
@@ -139,6 +147,8 @@ private:
     QString trayTip_;
 
     SecondaryWindows windows_;
+    ThemeStore themes_;
+    QWidget* Shape1 = nullptr;
     DisplayArea* PaintBox1 = nullptr;
     QToolButton* btnRec = nullptr;
     QToolButton* btnPrev = nullptr;
