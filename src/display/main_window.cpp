@@ -6,7 +6,10 @@
 #include "catalogue/ui/rom_browser_dialog.h"
 #include "catalogue/ui/rom_info_dialog.h"
 #include "display/display_area.h"
+#include "display/main_context_menu.h"
+#include "display/picture_button.h"
 #include "display/song_text.h"
+#include "display/tray_controller.h"
 #include "engine/wav_naming.h"
 #include "mixer/ui/mixer_window.h"
 #include "options/options_dialog.h"
@@ -17,12 +20,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
-#include <QToolButton>
 
 namespace vornel {
 
@@ -31,26 +34,30 @@ namespace {
 constexpr int kClientWidth = 388;
 constexpr int kClientHeight = 198;
 
-QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text, const QString& hint, QRect place,
-                        bool checkable, bool enabled) {
-    auto* button = new QToolButton(parent);
+PictureButton* MakeButton(QWidget* parent, const char* name, const char* picture, const QString& hint, QRect place,
+                          bool checkable, bool enabled) {
+    auto* button = new PictureButton(QLatin1String(picture), parent);
     button->setObjectName(QLatin1String(name));
-    button->setText(text);
     button->setToolTip(hint);
     button->setGeometry(place);
     button->setCheckable(checkable);
     button->setEnabled(enabled);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+QString ExecutableFolder() {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
 }
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(const QString& programFolder, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      closeGate_([this] { return EngineWorkRunning(); }, [this] { FormClose(); }),
-      themes_(QCoreApplication::applicationDirPath() + QLatin1Char('/')) {
+      ProgramFolder(programFolder.isEmpty() ? ExecutableFolder() : programFolder),
+      closeGate_([this] { return EngineWorkRunning(); }, [this] { FormClose(); }), themes_(ProgramFolder),
+      tray_(std::make_unique<TrayController>()) {
     setObjectName(QStringLiteral("TForm1"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/controls/program.png")));
     clock_.start();
     pendingCloseTimer_.setInterval(10);
     connect(&pendingCloseTimer_, &QTimer::timeout, this, [this] {
@@ -58,6 +65,8 @@ TForm1::TForm1(QWidget* parent)
         if (!closeGate_.Pending())
             pendingCloseTimer_.stop();
     });
+    // The first debounced key acts at once, however soon after start-up.
+    keys_.LastKeyTime = Now() - KeyDebounce::Interval - 1;
     CreateControls();
     FormCreate();
 }
@@ -87,32 +96,28 @@ void TForm1::CreateControls() {
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setGeometry(-2, 165, 430, 2);
 
-    btnRec = MakeButton(this, "btnRec", QStringLiteral("\u25CF"), QStringLiteral("Toggle WAV Logging"),
-                        QRect(6, 171, 24, 22), true, false);
-    btnPrev = MakeButton(this, "btnPrev", QStringLiteral("|\u25C0"), QStringLiteral("Previous Track (Z key)"),
-                         QRect(36, 171, 28, 22), false, false);
-    btnPlay = MakeButton(this, "btnPlay", QStringLiteral("\u25B6"), QStringLiteral("Play (X key)"),
-                         QRect(64, 171, 28, 22), false, false);
-    btnPause = MakeButton(this, "btnPause", QStringLiteral("||"), QStringLiteral("Pause (C key)"),
-                          QRect(92, 171, 28, 22), false, false);
-    btnStop = MakeButton(this, "btnStop", QStringLiteral("\u25A0"), QStringLiteral("Stop (V key)"),
-                         QRect(120, 171, 28, 22), false, false);
-    btnNext = MakeButton(this, "btnNext", QStringLiteral("\u25B6|"), QStringLiteral("Next Track (B key)"),
-                         QRect(148, 171, 28, 22), false, false);
-    btnLoad = MakeButton(this, "btnLoad", QStringLiteral("\u23CF"), QStringLiteral("Load"), QRect(181, 171, 28, 22),
-                         false, true);
-    btnRepeat = MakeButton(this, "btnRepeat", QStringLiteral("\u21BB"), QStringLiteral("Repeat"),
-                           QRect(242, 172, 29, 21), true, true);
-    btnList = MakeButton(this, "btnList", QStringLiteral("L"), QStringLiteral("List Window"), QRect(274, 172, 20, 21),
-                         false, true);
-    btnMixer = MakeButton(this, "btnMixer", QStringLiteral("M"), QStringLiteral("Mixing Window"),
-                          QRect(296, 172, 20, 21), false, true);
+    btnRec =
+        MakeButton(this, "btnRec", "rec", QStringLiteral("Toggle WAV Logging"), QRect(6, 171, 24, 22), true, false);
+    btnPrev = MakeButton(this, "btnPrev", "prev", QStringLiteral("Previous Track (Z key)"), QRect(36, 171, 28, 22),
+                         false, false);
+    btnPlay = MakeButton(this, "btnPlay", "play", QStringLiteral("Play (X key)"), QRect(64, 171, 28, 22), false, false);
+    btnPause =
+        MakeButton(this, "btnPause", "pause", QStringLiteral("Pause (C key)"), QRect(92, 171, 28, 22), false, false);
+    btnStop =
+        MakeButton(this, "btnStop", "stop", QStringLiteral("Stop (V key)"), QRect(120, 171, 28, 22), false, false);
+    btnNext = MakeButton(this, "btnNext", "next", QStringLiteral("Next Track (B key)"), QRect(148, 171, 28, 22), false,
+                         false);
+    btnLoad = MakeButton(this, "btnLoad", "load", QStringLiteral("Load"), QRect(181, 171, 28, 22), false, true);
+    btnRepeat = MakeButton(this, "btnRepeat", "repeat", QStringLiteral("Repeat"), QRect(242, 172, 29, 21), true, true);
+    btnList = MakeButton(this, "btnList", "list", QStringLiteral("List Window"), QRect(274, 172, 20, 21), false, true);
+    btnMixer =
+        MakeButton(this, "btnMixer", "mixer", QStringLiteral("Mixing Window"), QRect(296, 172, 20, 21), false, true);
+    CreateMenus();
 }
 
 void TForm1::FormCreate() {
     QThread::currentThread()->setPriority(QThread::HighestPriority);
     SetCaption(kInstanceLockName);
-    ProgramFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
 
     const bool japanese = QLocale::system().territory() == QLocale::Japan;
     settings_.LanguageInUse = japanese ? 1 : 0;
@@ -161,46 +166,52 @@ void TForm1::FormCreate() {
     Timer1.setInterval(settings_.MainTimerPeriod);
     connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
-    connect(btnPlay, &QToolButton::clicked, this, [this] {
+    connect(btnPlay, &QAbstractButton::clicked, this, [this] {
         controller_->btnPlayClick();
         AfterTransportAction();
     });
-    connect(btnPause, &QToolButton::clicked, this, [this] {
+    connect(btnPause, &QAbstractButton::clicked, this, [this] {
         controller_->btnPauseClick();
         AfterTransportAction();
     });
-    connect(btnStop, &QToolButton::clicked, this, [this] {
+    connect(btnStop, &QAbstractButton::clicked, this, [this] {
         controller_->btnStopClick();
         AfterTransportAction();
     });
-    connect(btnNext, &QToolButton::clicked, this, [this] {
+    connect(btnNext, &QAbstractButton::clicked, this, [this] {
         controller_->btnNextClick(true);
         AfterTransportAction();
     });
-    connect(btnPrev, &QToolButton::clicked, this, [this] {
+    connect(btnPrev, &QAbstractButton::clicked, this, [this] {
         controller_->btnPrevClick(true);
         AfterTransportAction();
     });
-    connect(btnRepeat, &QToolButton::clicked, this, [this](bool pressed) { controller_->btnRepeatClick(pressed); });
-    connect(btnRec, &QToolButton::clicked, this, [this](bool pressed) {
+    connect(btnRepeat, &QAbstractButton::clicked, this, [this](bool pressed) { controller_->btnRepeatClick(pressed); });
+    connect(btnRec, &QAbstractButton::clicked, this, [this](bool pressed) {
         controller_->btnRecClick(pressed);
         AfterTransportAction();
     });
-    connect(btnLoad, &QToolButton::clicked, this, [this] { loader_->btnLoadClick(); });
-    connect(btnList, &QToolButton::clicked, this, [this] { controller_->btnListClick(); });
+    connect(btnLoad, &QAbstractButton::clicked, this, &TForm1::LoadGame);
+    connect(btnList, &QAbstractButton::clicked, this, [this] { controller_->btnListClick(); });
+
+    connect(PaintBox1, &DisplayArea::released, this, &TForm1::PaintBox1Released);
 
     setFixedSize(kClientWidth, kClientHeight);
 }
 
+void TForm1::TrackListEntryActivated(int index) {
+    controller_->PlayTrackListEntry(index);
+    AfterTransportAction();
+}
+
+void TForm1::StepVolume(int) {}
+
 void TForm1::AttachWindows(const SecondaryWindows& windows) {
     windows_ = windows;
     connect(windows_.trackList, &TForm2::visibilityChanged, this, [this](bool shown) { settings_.LIST = shown; });
-    connect(windows_.trackList, &TForm2::entryActivated, this, [this](int index) {
-        controller_->PlayTrackListEntry(index);
-        AfterTransportAction();
-    });
+    connect(windows_.trackList, &TForm2::entryActivated, this, &TForm1::TrackListEntryActivated);
     connect(windows_.mixer, &TForm6::visibilityChanged, this, [this](bool shown) { settings_.MIXING = shown; });
-    connect(btnMixer, &QToolButton::clicked, this, [this] {
+    connect(btnMixer, &QAbstractButton::clicked, this, [this] {
         if (settings_.MIXING)
             windows_.mixer->close();
         else
@@ -259,13 +270,22 @@ void TForm1::Theme(const QString& name) {
     }
     PaintBox1->renderer().SetTheme(theme);
     settings_.THEME = themes_.name();
+    RenderStill();
+}
+
+// A frame without scrolling, so that a change shows at once even while the
+// main timer is stopped.
+void TForm1::RenderStill() {
     PaintBox1->RenderDisplay(CurrentFrameValues(), false);
 }
 
 void TForm1::ApplyAlwaysOnTop(bool on) {
+    PopupMenu1->Alwaysontop1->setChecked(on);
     QWidget* const stacked[] = {this, windows_.trackList, windows_.mixer};
     for (QWidget* window : stacked) {
-        if (!window)
+        // Changing the flag re-creates a shown window; it runs on every
+        // activation, so only a real change may do that.
+        if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
             continue;
         const bool visible = window->isVisible();
         window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
@@ -390,14 +410,6 @@ bool TForm1::GameLoaded() const {
     return btnPlay->isEnabled();
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Q) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 // PlayerView
 
 void TForm1::ShowSongText(int number) {
@@ -408,7 +420,7 @@ void TForm1::ShowSongText(int number) {
 }
 
 void TForm1::SetTransportEnabled(bool enabled) {
-    for (QToolButton* button : {btnPrev, btnPlay, btnPause, btnNext, btnStop, btnRec}) {
+    for (PictureButton* button : {btnPrev, btnPlay, btnPause, btnNext, btnStop, btnRec}) {
         button->setEnabled(enabled);
         button->update();
     }
@@ -431,7 +443,7 @@ void TForm1::SetCaption(const QString& caption) {
 }
 
 void TForm1::SetTrayTip(const QString& text) {
-    trayTip_ = text;
+    tray_->SetTrayTip(text);
 }
 
 void TForm1::SetMainTimerEnabled(bool enabled) {
