@@ -10,6 +10,7 @@
 #include "display/picture_button.h"
 #include "display/song_text.h"
 #include "display/tray_controller.h"
+#include "display/volume_wedge.h"
 #include "engine/wav_naming.h"
 #include "mixer/ui/mixer_window.h"
 #include "options/options_dialog.h"
@@ -51,11 +52,12 @@ QString ExecutableFolder() {
 
 } // namespace
 
-TForm1::TForm1(const QString& programFolder, QWidget* parent)
+TForm1::TForm1(const QString& programFolder, std::unique_ptr<AudioMixer> mixer, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ProgramFolder(programFolder.isEmpty() ? ExecutableFolder() : programFolder),
       closeGate_([this] { return EngineWorkRunning(); }, [this] { FormClose(); }), themes_(ProgramFolder),
-      tray_(std::make_unique<TrayController>()) {
+      tray_(std::make_unique<TrayController>()), AudioMixer1(mixer ? std::move(mixer) : OpenSystemMixer()),
+      volume_(std::make_unique<VolumeControl>(*AudioMixer1)) {
     setObjectName(QStringLiteral("TForm1"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/controls/program.png")));
     clock_.start();
@@ -112,6 +114,8 @@ void TForm1::CreateControls() {
     btnList = MakeButton(this, "btnList", "list", QStringLiteral("List Window"), QRect(274, 172, 20, 21), false, true);
     btnMixer =
         MakeButton(this, "btnMixer", "mixer", QStringLiteral("Mixing Window"), QRect(296, 172, 20, 21), false, true);
+    pbVolume = new VolumeWedge(*volume_, this);
+    pbVolume->move(324, 172);
     CreateMenus();
 }
 
@@ -159,6 +163,9 @@ void TForm1::FormCreate() {
     }
     player_.TrackList.clear();
 
+    volume_->ChooseMixerLine();
+    AudioMixer1->SetChangeHandler([this] { pbVolume->ReadVolume(); });
+
     loader_ = std::make_unique<GameLoader>(
         GameLoaderContext{player_, settings_, engineLibrary_->api(), levels_, *this, *this, *controller_, *events_,
                           catalogue_.Catalogue, mixer_, EnginePumpOn, ProgramFolder, catalogue_.ListFolder});
@@ -204,7 +211,9 @@ void TForm1::TrackListEntryActivated(int index) {
     AfterTransportAction();
 }
 
-void TForm1::StepVolume(int) {}
+void TForm1::StepVolume(int delta) {
+    pbVolume->StepVolume(delta);
+}
 
 void TForm1::AttachWindows(const SecondaryWindows& windows) {
     windows_ = windows;
@@ -228,6 +237,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
+    pbVolume->ReadVolume();
     controller_->SetHexMode(settings_.HEXADECIMAL);
     Theme(settings_.THEME);
     const QScreen* screen = this->screen();

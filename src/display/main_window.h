@@ -17,6 +17,7 @@
 #include "engine/player_view.h"
 #include "mixer/mixer_files.h"
 #include "mixer/mixer_state.h"
+#include "platform/audio_mixer.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -32,6 +33,8 @@ class DisplayArea;
 class MainContextMenu;
 class PictureButton;
 class TrayController;
+class VolumeControl;
+class VolumeWedge;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -60,8 +63,10 @@ struct SecondaryWindows {
 class TForm1 : public QWidget, public PlayerView, public LoaderView {
     Q_OBJECT
 public:
-    // `programFolder` (with a trailing '/') defaults to the executable's folder.
-    explicit TForm1(const QString& programFolder = QString(), QWidget* parent = nullptr);
+    // `programFolder` (with a trailing '/') defaults to the executable's
+    // folder, `mixer` to the system's audio mixer.
+    explicit TForm1(const QString& programFolder = QString(), std::unique_ptr<AudioMixer> mixer = nullptr,
+                    QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Called once the other five windows exist.
@@ -128,6 +133,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void FormCreate();
@@ -151,7 +157,6 @@ private:
     void TrackListEntryActivated(int index);
     // StepVolume: the volume control's level moves by `delta` (of 65535).
     void StepVolume(int delta);
-    static constexpr int kVolumeKeyStep = 2048;
 
     // Menus, tray, minimise and restore (main_window_menus.cpp).
     void CreateMenus();
@@ -207,6 +212,9 @@ private:
     PictureButton* btnMixer = nullptr;
     MainContextMenu* PopupMenu1 = nullptr;
     std::unique_ptr<TrayController> tray_;
+    std::unique_ptr<AudioMixer> AudioMixer1;
+    std::unique_ptr<VolumeControl> volume_;
+    VolumeWedge* pbVolume = nullptr;
 };
 
 } // namespace vornel

@@ -1,6 +1,7 @@
 // TForm1's keyboard and mouse: the key map with its debounce, the clicks on
 // the display, and moving the window by its body.
 #include "display/core/input_map.h"
+#include "display/core/volume_control.h"
 #include "display/display_area.h"
 #include "display/main_window.h"
 #include "display/picture_button.h"
@@ -8,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace vornel {
 
@@ -31,10 +33,10 @@ void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     case KeyAction::None:
         break;
     case KeyAction::VolumeUp:
-        StepVolume(kVolumeKeyStep);
+        StepVolume(VolumeControl::WheelStep);
         break;
     case KeyAction::VolumeDown:
-        StepVolume(-kVolumeKeyStep);
+        StepVolume(-VolumeControl::WheelStep);
         break;
     case KeyAction::FocusTrackList:
         if (windows_.trackList && windows_.trackList->isVisible()) {
@@ -135,6 +137,13 @@ void TForm1::mouseMoveEvent(QMouseEvent* event) {
 void TForm1::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         mover_.End();
+}
+
+// The mouse wheel anywhere over the main window changes the volume.
+void TForm1::wheelEvent(QWheelEvent* event) {
+    const int turn = event->angleDelta().y();
+    if (turn != 0)
+        StepVolume(turn > 0 ? VolumeControl::WheelStep : -VolumeControl::WheelStep);
 }
 
 } // namespace vornel

@@ -7,6 +7,7 @@
 #include "display/main_context_menu.h"
 #include "display/main_window.h"
 #include "display/tray_controller.h"
+#include "fake_mixer.h"
 #include "mixer/ui/mixer_window.h"
 #include "options/options_dialog.h"
 #include "tracklist/ui/track_list_window.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +31,10 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
-        form_ = std::make_unique<TForm1>(folder_.path() + QLatin1Char('/'));
+        auto mixer = std::make_unique<testing::FakeMixer>(QStringList{QStringLiteral("Master")});
+        mixer_ = mixer.get();
+        mixer_->ChangeFromOutside(0, 30000);
+        form_ = std::make_unique<TForm1>(folder_.path() + QLatin1Char('/'), std::move(mixer));
         SecondaryWindows windows;
         windows.trackList = new TForm2(form_.get());
         windows.romBrowser = new TForm3(form_.get());
@@ -46,6 +51,7 @@ protected:
     bool Playing() const { return form_->player().Playing && !form_->player().Paused; }
 
     QTemporaryDir folder_;
+    testing::FakeMixer* mixer_ = nullptr;
     std::unique_ptr<TForm1> form_;
 };
 
@@ -91,6 +97,23 @@ TEST_F(MainWindowTest, LoadKeysOpenTheGameChooserWithoutAGame) {
     Key(Qt::Key_0);
     QTest::qWait(300);
     EXPECT_FALSE(anyModal);
+}
+
+TEST_F(MainWindowTest, ArrowKeysAndTheWheelChangeTheVolumeWithoutAGame) {
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    Key(Qt::Key_Up);
+    EXPECT_EQ(mixer_->Level(0), 30000 + 2048);
+    Key(Qt::Key_Down, Qt::KeypadModifier);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(mixer_->Level(0), 30000 - 2048);
+    QWheelEvent wheel(QPointF(100, 100), form_->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form_.get(), &wheel);
+    EXPECT_EQ(mixer_->Level(0), 30000 - 2 * 2048);
+    auto* wedge = form_->findChild<QWidget*>(QStringLiteral("pbVolume"));
+    ASSERT_TRUE(wedge);
+    EXPECT_EQ(wedge->toolTip(), QStringLiteral("Volume: %1%").arg(47 * (30000 - 2 * 2048) / 65535 * 100 / 47));
 }
 
 TEST_F(MainWindowTest, DebouncedKeysActOnceIn130MsButStopNever) {
