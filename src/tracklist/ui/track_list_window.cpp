@@ -93,6 +93,9 @@ void TForm2::SetGainText(const QString& text) {
 void TForm2::SetThemeColors(const QColor& panel, const QColor& background, const QColor& text) {
     QPalette window = palette();
     window.setColor(QPalette::Window, panel);
+    // The labels on the panel take the list's text colour, readable on the
+    // theme's panel whatever its brightness.
+    window.setColor(QPalette::WindowText, text);
     setPalette(window);
     setAutoFillBackground(true);
     QPalette list = ListBox1_->palette();

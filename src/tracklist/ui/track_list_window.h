@@ -26,7 +26,7 @@ public:
     void SetClipNotice(bool clipped);
     void FocusList();
     // Theme colours: the panel behind the list, the list's background and
-    // its text; the list is repainted.
+    // its text (also the labels' text); the list is repainted.
     void SetThemeColors(const QColor& panel, const QColor& background, const QColor& text);
     // The list's font; rows are the font's pixel height plus 3 high.
     void SetListFont(const QFont& font);
