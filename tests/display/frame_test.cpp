@@ -178,21 +178,22 @@ TEST_F(FrameTest, MetersShowLitStepsAndPeakMarkers) {
 
 TEST_F(FrameTest, IndicatorsShowTheirOnOrOffCell) {
     renderer_.SetTheme(TestTheme(255));
-    values_.NormalizeOn = true;
-    values_.ListMode = false;
-    values_.AutoMoveOn = true;
-    const QImage& frame = Frame();
-    EXPECT_EQ(frame.pixel(290, 5), IconColor(0));
-    EXPECT_EQ(frame.pixel(338, 32), IconColor(3));
-    EXPECT_EQ(frame.pixel(344, 5), IconColor(4));
-    EXPECT_EQ(frame.pixel(366, 5), kBack);
-    values_.NormalizeOn = false;
-    values_.ListMode = true;
-    values_.AutoMoveOn = false;
-    const QImage& next = Frame();
-    EXPECT_EQ(next.pixel(300, 20), IconColor(1));
-    EXPECT_EQ(next.pixel(320, 20), IconColor(2));
-    EXPECT_EQ(next.pixel(350, 20), IconColor(5));
+    const struct {
+        bool normalize, listMode, autoMove;
+        int cells[3]; // the cell shown at RectNormalize, RectListMode, RectAutoMove
+    } cases[] = {{true, false, true, {0, 3, 4}}, {false, true, false, {1, 2, 5}}};
+    const QRect places[] = {RectNormalize, RectListMode, RectAutoMove};
+    for (const auto& c : cases) {
+        values_.NormalizeOn = c.normalize;
+        values_.ListMode = c.listMode;
+        values_.AutoMoveOn = c.autoMove;
+        const QImage& frame = Frame();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(frame.pixel(places[i].topLeft()), IconColor(c.cells[i]));
+            EXPECT_EQ(frame.pixel(places[i].bottomRight()), IconColor(c.cells[i]));
+        }
+        EXPECT_EQ(frame.pixel(RectAutoMove.right() + 1, 5), kBack);
+    }
 }
 
 TEST_F(FrameTest, UndersizedImagesAndExtremeWidthsStayInsideTheImages) {
