@@ -12,12 +12,17 @@ namespace vornel {
 
 namespace {
 
+// ALSA reports a missing card on standard error; the volume control shows it
+// as "not available" instead, so the text would only alarm users.
+void SilenceAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 // The ALSA simple mixer of the default card: its active playback elements
 // with a volume are the source lines. Change notifications come from the
 // mixer's poll descriptors.
 class AlsaMixer : public AudioMixer {
 public:
     AlsaMixer() {
+        snd_lib_error_set_handler(&SilenceAlsa);
         if (snd_mixer_open(&handle_, 0) < 0) {
             handle_ = nullptr;
             return;
