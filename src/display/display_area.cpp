@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QToolTip>
 
 namespace vornel {
@@ -18,8 +19,14 @@ void DisplayArea::RenderDisplay(const FrameValues& values, bool advance) {
     if (Minimized)
         return;
     const FrameDamage damage = renderer_.RenderFrame(values, advance);
+    if (damage.count == 0)
+        return;
+    // Painted at once: the frame reaches the screen within this tick, without
+    // another pass of the event loop.
+    QRegion changed;
     for (int i = 0; i < damage.count; ++i)
-        update(damage.rects[static_cast<std::size_t>(i)]);
+        changed += damage.rects[static_cast<std::size_t>(i)];
+    repaint(changed);
 }
 
 void DisplayArea::paintEvent(QPaintEvent* event) {
