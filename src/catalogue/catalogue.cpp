@@ -51,11 +51,13 @@ QString OutdatedTitleFileWarning(const QString& programFolder, const QString& li
 }
 
 void RefreshListFlags(CatalogueState& state, const QString& programFolder) {
-    const QString folder = programFolder + state.ListFolder;
-    for (TROMList& record : state.Catalogue) {
-        const bool exists = QFileInfo::exists(folder + record.RomName + QStringLiteral(".lst"));
-        record.HasList = exists ? QStringLiteral("Yes") : QString();
-    }
+    for (TROMList& record : state.Catalogue)
+        RefreshListFlag(record, programFolder, state.ListFolder);
+}
+
+void RefreshListFlag(TROMList& record, const QString& programFolder, const QString& listFolder) {
+    const bool exists = QFileInfo::exists(programFolder + listFolder + record.RomName + QStringLiteral(".lst"));
+    record.HasList = exists ? QStringLiteral("Yes") : QString();
 }
 
 } // namespace vornel
