@@ -188,6 +188,8 @@ void TForm1::FormCreate() {
 
 void TForm1::AttachWindows(const SecondaryWindows& windows) {
     windows_ = windows;
+    windows_.romBrowser->FormCreate(RomBrowserContext{settings_, catalogue_, engineLibrary_->api(), ProgramFolder, this,
+                                                      windows_.romInfo, windows_.options});
     connect(windows_.trackList, &TForm2::visibilityChanged, this, [this](bool shown) { settings_.LIST = shown; });
     connect(windows_.trackList, &TForm2::entryActivated, this, [this](int index) {
         controller_->PlayTrackListEntry(index);
@@ -480,11 +482,7 @@ bool TForm1::ChooseGame() {
     if (!windows_.romBrowser)
         return false;
     browserShown_ = true;
-    const int chosen = windows_.romBrowser->Choose(catalogue_.Catalogue, player_.CurGame);
-    if (chosen < 0)
-        return false;
-    player_.CurGame = chosen;
-    return true;
+    return windows_.romBrowser->Choose(player_.CurGame);
 }
 
 void TForm1::ShowListMessage(const QString& text) {

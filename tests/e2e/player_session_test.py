@@ -3,7 +3,7 @@
 
 Runs under an X server (ctest starts it through xvfb-run) and drives the
 windows with xdotool, as a person would: load a demo game through the
-chooser, record a list as it advances by itself, close. Then checks what
+ROM browser, record a list as it advances by itself, close. Then checks what
 the program wrote. Also checks SIGTERM, closing during a load, the window
 titles the desktop shows and the single-instance guard.
 """
@@ -19,6 +19,7 @@ import unittest
 
 BUILT_PROGRAM_FOLDER = sys.argv.pop(1)
 CAPTION = "Vornel v0.60a14"
+BROWSER_CAPTION = "M1 KPSG engine 1.0"  # "M1 " and the engine's version
 
 SETTINGS_KEYS_IN_ORDER = [
     "VERSION", "ROM_PATH", "WAV_PATH", "USER_WAV_FILENAME", "WAV_FILENAME_FORMAT", "MAIN_X", "MAIN_Y", "LIST",
@@ -117,8 +118,9 @@ class PlayerSession(unittest.TestCase):
         main = wait_for_window(CAPTION)
         self.assertEqual(window_property(main, "_NET_WM_NAME"), f'_NET_WM_NAME(UTF8_STRING) = "{CAPTION}"')
         click(main, 195, 182)  # Load
-        wait_for_window("Load ROM")
-        xdotool("key", "Return")  # the chooser has the focus: its first game, starhawk, starting at song 1
+        wait_for_window(BROWSER_CAPTION)  # the list has the focus
+        xdotool("type", "--delay", "50", "star")  # type-ahead: "Star Hawk Patrol"
+        xdotool("key", "Return")  # starhawk, starting at song 1
         time.sleep(1)
         click(main, 18, 182)  # record on: stops playback
         logging = wait_for_window(CAPTION + " - [Wave Logging]")
@@ -165,8 +167,8 @@ class PlayerSession(unittest.TestCase):
         player = self.start()
         main = wait_for_window(CAPTION)
         click(main, 195, 182)  # Load
-        wait_for_window("Load ROM")
-        xdotool("type", "Lunar")
+        wait_for_window(BROWSER_CAPTION)
+        xdotool("type", "--delay", "50", "Lunar")  # type-ahead
         xdotool("key", "Return")
         wait_for_window("M1 core returned an error")
         asked = time.time()
