@@ -296,6 +296,8 @@ void TForm1::FormClose() {
             window->setEnabled(false);
     }
     const int game = player_.CurGame;
+    if (windows_.romBrowser)
+        windows_.romBrowser->SaveStateForExit();
     RunShutdownSequence(ShutdownContext{
         engineLibrary_->api(), EnginePumpOn, IdleThreadAlive ? idleThread_.data() : nullptr, player_.BootPending,
         [this, game] {

@@ -143,7 +143,8 @@ class PlayerSession(unittest.TestCase):
         self.assert_playable_wav("starhawk-003.wav", 0.5)
 
         self.assertEqual(settings_keys(self.path("vornel.ini")), SETTINGS_KEYS_IN_ORDER)
-        self.assertFalse(os.path.exists(self.path("romstatus.ini")))
+        with open(self.path("romstatus.ini"), encoding="utf-8", newline="") as file:
+            self.assertIn("\r\nstarhawk:=11\r\n", file.read())  # present, loaded once
         self.assertFalse(os.path.exists(self.path("m1cfg", "starhawk.cfg")))  # no channel was changed
 
     def test_sigterm_runs_the_orderly_shutdown(self):
@@ -159,6 +160,7 @@ class PlayerSession(unittest.TestCase):
             lines = file.read().splitlines()
         for line in ("LOAD_X:=40", "LOAD_Y:=50", "LOAD_W:=600", "LOAD_H:=400", "SELECT:=cometrun"):
             self.assertIn(line, lines)
+        self.assertTrue(os.path.exists(self.path("romstatus.ini")))
 
     def test_close_while_a_load_shows_its_error_ends_at_once(self):
         # Lunar Fox's boot fails; its error box is shown from inside the
