@@ -136,18 +136,25 @@ void TForm3::CreateControls() {
 
     gbxInfo = new QGroupBox(QStringLiteral("Game Info"), page);
     gbxInfo->setObjectName(QStringLiteral("gbxInfo"));
-    gbxInfo->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; } QGroupBox * { font-weight: normal; }"));
+    QFont captionFont = gbxInfo->font();
+    captionFont.setBold(true);
+    gbxInfo->setFont(captionFont);
     edtDesc = MakeInfoField(gbxInfo, "edtDesc");
     edtManu = MakeInfoField(gbxInfo, "edtManu");
     edtSystem = MakeInfoField(gbxInfo, "edtSystem");
     edtHard = MakeInfoField(gbxInfo, "edtHard");
+    auto* systemLabel = new QLabel(QStringLiteral("System:"), gbxInfo);
+    auto* hardwareLabel = new QLabel(QStringLiteral("Hardware:"), gbxInfo);
+    for (QWidget* child :
+         std::initializer_list<QWidget*>{edtDesc, edtManu, edtSystem, edtHard, systemLabel, hardwareLabel})
+        child->setFont(font());
     auto* infoGrid = new QGridLayout(gbxInfo);
     infoGrid->setContentsMargins(8, 4, 8, 6);
     infoGrid->setVerticalSpacing(2);
     infoGrid->addWidget(edtDesc, 0, 0);
     infoGrid->addWidget(edtManu, 1, 0);
-    infoGrid->addWidget(new QLabel(QStringLiteral("System:"), gbxInfo), 0, 1);
-    infoGrid->addWidget(new QLabel(QStringLiteral("Hardware:"), gbxInfo), 1, 1);
+    infoGrid->addWidget(systemLabel, 0, 1);
+    infoGrid->addWidget(hardwareLabel, 1, 1);
     infoGrid->addWidget(edtSystem, 0, 2);
     infoGrid->addWidget(edtHard, 1, 2);
     infoGrid->setColumnStretch(0, 1);
@@ -185,9 +192,11 @@ void TForm3::CreateControls() {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     statusCount_ = new QLabel(StatusBar1);
+    statusCount_->setObjectName(QStringLiteral("StatusPanel0"));
     statusCount_->setAlignment(Qt::AlignCenter);
     statusCount_->setFixedWidth(100);
     statusProgress_ = new QLabel(StatusBar1);
+    statusProgress_->setObjectName(QStringLiteral("StatusPanel1"));
     statusProgress_->setAlignment(Qt::AlignCenter);
     statusProgress_->setFixedWidth(130);
     ProgressBar1 = new QProgressBar(StatusBar1);
