@@ -3,6 +3,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace vornel {
@@ -11,6 +12,9 @@ namespace {
 
 const QString kNoFilter = QStringLiteral("--");
 const QString kGenesisSystem = QStringLiteral("Sega Genesis/MegaDrive");
+// Joins a game's searched texts; a control character no search box or
+// settings line can hold.
+constexpr QChar kSearchSeparator = u'\x1F';
 
 // One UTF-16 unit mapped so that comparing mapped units gives the byte order
 // of the UTF-8 form (code point order), with a-z as A-Z.
@@ -75,10 +79,18 @@ SearchTerm PrepareSearch(const QString& queryWord) {
 
 BrowserView::BrowserView(QList<TROMList>& catalogue, const QLocale& collationLocale) : catalogue_(catalogue) {
     const std::size_t count = std::size_t(catalogue_.size());
-    lowered_.reserve(count);
-    for (const TROMList& record : std::as_const(catalogue_))
-        lowered_.push_back({record.RomName.toLower(), record.GameTitle.toLower(), record.Maker.toLower(),
-                            record.SystemName.toLower()});
+    searchTexts_.reserve(count);
+    for (const TROMList& record : std::as_const(catalogue_)) {
+        SearchTexts texts;
+        std::size_t field = 0;
+        for (const QString* text : {&record.RomName, &record.GameTitle, &record.Maker, &record.SystemName}) {
+            if (field > 0)
+                texts.joined += kSearchSeparator;
+            texts.joined += text->toLower();
+            texts.ends[field++] = texts.joined.size();
+        }
+        searchTexts_.push_back(texts);
+    }
 
     sortRanks_.assign(count, {});
     QCollator collator(collationLocale);
@@ -103,37 +115,72 @@ BrowserView::BrowserView(QList<TROMList>& catalogue, const QLocale& collationLoc
 void BrowserView::Rebuild(const Settings& filters) {
     rows_.clear();
     const SearchTerm search = PrepareSearch(filters.QueryWord);
+    const QStringMatcher matcher(search.term);
     const bool byMaker = filters.MakerFilter != kNoFilter;
     const bool bySystem = filters.SystemFilter != kNoFilter;
     const bool byChip = filters.ChipFilter != kNoFilter;
     for (qsizetype game = 0; game < catalogue_.size(); ++game) {
         TROMList& record = catalogue_[game];
+        // Every test must pass; the cheap ones go first.
         if (!PassesAvailability(record, filters.AvailabilityFilter))
-            continue;
-        if (search.kind != SearchTerm::Kind::Everything && !Matches(search, lowered_[std::size_t(game)]))
             continue;
         if ((byMaker && !record.Maker.contains(filters.MakerFilter)) ||
             (bySystem && !record.SystemName.contains(filters.SystemFilter)) ||
             (byChip && !record.Hardware.contains(filters.ChipFilter)))
             continue;
+        if (search.kind != SearchTerm::Kind::Everything && !Matches(search, matcher, searchTexts_[std::size_t(game)]))
+            continue;
         rows_.push_back(&record);
     }
-    const std::array<int, 7> history = filters.SortHistory;
-    std::sort(rows_.begin(), rows_.end(),
-              [&](const TROMList* a, const TROMList* b) { return CompareEntries(*a, *b, history) < 0; });
+    SortRows(filters.SortHistory);
     rowOfGame_.assign(std::size_t(catalogue_.size()), -1);
     for (std::size_t row = 0; row < rows_.size(); ++row)
         rowOfGame_[std::size_t(rows_[row]->GameNo)] = int(row);
 }
 
-bool BrowserView::Matches(const SearchTerm& search, const LoweredTexts& texts) const {
-    const QString* const fields[] = {&texts.romName, &texts.title, &texts.maker, &texts.systemName};
-    if (search.kind == SearchTerm::Kind::Exact)
-        return std::any_of(std::begin(fields), std::end(fields), [&](const QString* f) { return *f == search.term; });
-    if (search.term.isEmpty())
+bool BrowserView::Matches(const SearchTerm& search, const QStringMatcher& matcher, const SearchTexts& texts) const {
+    if (search.kind == SearchTerm::Kind::Exact) {
+        qsizetype start = 0;
+        for (const qsizetype end : texts.ends) {
+            if (QStringView(texts.joined).sliced(start, end - start) == search.term)
+                return true;
+            start = end + 1;
+        }
         return false;
-    return std::any_of(std::begin(fields), std::end(fields),
-                       [&](const QString* f) { return f->contains(search.term); });
+    }
+    // A term never holds the separator, so a match never spans two texts.
+    return !search.term.isEmpty() && !search.term.contains(kSearchSeparator) && matcher.indexIn(texts.joined) >= 0;
+}
+
+// Sorts by precomputed keys in history order, which gives the order of
+// CompareEntries: text keys by their ranks, the play count by value, the
+// list flag ("Yes" or empty) first when set.
+void BrowserView::SortRows(const std::array<int, 7>& history) {
+    struct SortRow {
+        std::array<int, 7> keys;
+        TROMList* record;
+    };
+    std::vector<SortRow> sorted;
+    sorted.reserve(rows_.size());
+    for (TROMList* record : rows_) {
+        SortRow row{{}, record};
+        const std::array<int, 5>& ranks = sortRanks_[std::size_t(record->GameNo)];
+        for (std::size_t i = 0; i < history.size(); ++i) {
+            const int key = std::abs(history[i]);
+            int value = 0;
+            if (key >= int(BrowserColumn::Title) && key <= int(BrowserColumn::System))
+                value = ranks[std::size_t(key - 1)];
+            else if (key == int(BrowserColumn::Played))
+                value = std::max(record->PlayCount, std::numeric_limits<int>::min() + 1);
+            else if (key == int(BrowserColumn::List))
+                value = -CompareTextIgnoringAsciiCase(record->HasList, u"");
+            row.keys[i] = history[i] < 0 ? -value : value;
+        }
+        sorted.push_back(row);
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const SortRow& a, const SortRow& b) { return a.keys < b.keys; });
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        rows_[i] = sorted[i].record;
 }
 
 int BrowserView::RowOfRom(const QString& romName) const {

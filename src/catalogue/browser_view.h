@@ -6,6 +6,7 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringMatcher>
 
 #include <array>
 #include <vector>
@@ -56,16 +57,20 @@ public:
     int CompareEntries(const TROMList& a, const TROMList& b, const std::array<int, 7>& history) const;
 
 private:
-    struct LoweredTexts {
-        QString romName, title, maker, systemName;
+    // A game's four searched texts, lower-cased, joined by a separator
+    // that no search term holds, so one pass finds a term in any of them.
+    struct SearchTexts {
+        QString joined;
+        std::array<qsizetype, 4> ends; // where each text ends in `joined`
     };
-    bool Matches(const SearchTerm& search, const LoweredTexts& texts) const;
+    bool Matches(const SearchTerm& search, const QStringMatcher& matcher, const SearchTexts& texts) const;
     int CompareByKey(const TROMList& a, const TROMList& b, int key) const;
+    void SortRows(const std::array<int, 7>& history);
 
     QList<TROMList>& catalogue_;
     std::vector<TROMList*> rows_;
     std::vector<int> rowOfGame_;                // by game number, -1 when not shown
-    std::vector<LoweredTexts> lowered_;         // by game number
+    std::vector<SearchTexts> searchTexts_;      // by game number
     std::vector<std::array<int, 5>> sortRanks_; // by game number: title, year, ROM, maker, system
 };
 

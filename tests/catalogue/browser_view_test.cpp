@@ -176,6 +176,37 @@ TEST_F(BrowserViewTest, EachKeyComparesItsOwnWay) {
     EXPECT_EQ(view.CompareEntries(games[0], games[1], {9, 0, 0, 0, 0, 0, 0}), 0);
 }
 
+TEST(BrowserViewSort, RebuildOrdersAsCompareEntriesForAnyHistory) {
+    // Many ties, so that every key gets to break some.
+    QList<TROMList> games;
+    const char* const texts[] = {"a", "B", "b", "A_", "\u00e9t\u00e9", "Zz", ""};
+    for (int game = 0; game < 300; ++game) {
+        TROMList record;
+        record.GameNo = game;
+        record.RomName = QString::fromUtf8(texts[game % 7]) + QString::number(game % 11);
+        record.GameTitle = record.SortTitle = QString::fromUtf8(texts[(game / 7) % 7]);
+        record.Year = QString::fromUtf8(texts[(game / 3) % 7]);
+        record.Maker = QString::fromUtf8(texts[(game / 5) % 7]);
+        record.SystemName = QString::fromUtf8(texts[(game / 2) % 7]);
+        record.PlayCount = game % 4;
+        record.HasList = game % 3 == 0 ? u"Yes"_s : QString();
+        games.append(record);
+    }
+    BrowserView view(games, QLocale(QLocale::French));
+    std::array<int, 7> history{1, 2, 3, 4, 5, 6, 7};
+    Settings filters;
+    for (int click = 0; click < 40; ++click) {
+        SortByColumn(history, (click * 5 + click / 3) % 7);
+        filters.SortHistory = history;
+        if (click % 9 == 0)
+            filters.SortHistory[6] = 12; // not a key: compares as equal
+        view.Rebuild(filters);
+        ASSERT_EQ(view.size(), games.size());
+        for (int row = 1; row < view.size(); ++row)
+            ASSERT_LE(view.CompareEntries(view.at(row - 1), view.at(row), filters.SortHistory), 0) << click;
+    }
+}
+
 TEST_F(BrowserViewTest, TypeAheadFindsTitlePrefixesWithWrap) {
     Shown(); // Demo, King of Fighters, Metal Slug, Neo Geo BIOS, Sonic
     EXPECT_EQ(view_.FindByTitlePrefix(u"ne"_s, 0, false), 3);
