@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vornel::EngineApi engine;
     engine.get_info_int = &InfoInt;
     engine.get_info_str = &InfoText;
-    const vornel::RomFolders folders{{QStringLiteral("roms")}, folder.path() + QLatin1Char('/')};
+    const vornel::RomFolders folders{{QStringLiteral("roms")}, folder.path() + QLatin1Char('/'), nullptr};
     const vornel::RomAudit audit = vornel::AuditRomSet(engine, folders, 1);
     if (vornel::QuickAudit(engine, folders, 1) != audit.Status)
         std::abort();

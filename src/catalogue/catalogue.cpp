@@ -3,7 +3,9 @@
 #include "catalogue/game_names.h"
 #include "catalogue/maker_normalizer.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -51,8 +53,18 @@ QString OutdatedTitleFileWarning(const QString& programFolder, const QString& li
 }
 
 void RefreshListFlags(CatalogueState& state, const QString& programFolder) {
-    for (TROMList& record : state.Catalogue)
-        RefreshListFlag(record, programFolder, state.ListFolder);
+    // One read of the folder instead of one look-up per game.
+    const QStringList names =
+        QDir(programFolder + state.ListFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QSet<QString> present(names.cbegin(), names.cend());
+    for (TROMList& record : state.Catalogue) {
+        if (record.RomName.contains(u'/')) {
+            RefreshListFlag(record, programFolder, state.ListFolder);
+            continue;
+        }
+        const bool exists = present.contains(record.RomName + QStringLiteral(".lst"));
+        record.HasList = exists ? QStringLiteral("Yes") : QString();
+    }
 }
 
 void RefreshListFlag(TROMList& record, const QString& programFolder, const QString& listFolder) {

@@ -103,6 +103,14 @@ void QuickAuditArchive(const EngineApi& engine, const QString& path, int game, s
 } // namespace
 
 QString FindSetZip(const RomFolders& folders, const QString& fileName) {
+    if (folders.index && !fileName.contains(u'/')) {
+        const RomFolderIndex& index = *folders.index;
+        for (qsizetype dir = 0; dir < index.files.size(); ++dir) {
+            if (index.files.at(dir).contains(fileName))
+                return index.absoluteDirs.at(dir) + fileName;
+        }
+        return {};
+    }
     const QDir base(folders.ProgramFolder);
     for (const QString& dir : folders.RomDirs) {
         const QString candidate = dir + QLatin1Char('/') + fileName;
@@ -111,6 +119,24 @@ QString FindSetZip(const RomFolders& folders, const QString& fileName) {
             return QDir::cleanPath(info.absoluteFilePath());
     }
     return {};
+}
+
+RomFolders IndexRomFolders(RomFolders folders) {
+    auto index = std::make_shared<RomFolderIndex>();
+    const QDir base(folders.ProgramFolder);
+    for (const QString& dir : std::as_const(folders.RomDirs)) {
+        // The same folder as FindSetZip's candidates: dir + "/" + name.
+        const QString path = QDir::isAbsolutePath(dir + u'/') ? dir + u'/' : base.filePath(dir + u'/');
+        const QDir folder(path);
+        QString absolute = QDir::cleanPath(folder.absolutePath());
+        if (!absolute.endsWith(u'/'))
+            absolute += u'/';
+        index->absoluteDirs.append(absolute);
+        const QStringList names = folder.exists() ? folder.entryList(QDir::Files | QDir::Hidden) : QStringList();
+        index->files.append(QSet<QString>(names.cbegin(), names.cend()));
+    }
+    folders.index = std::move(index);
+    return folders;
 }
 
 RomAudit AuditRomSet(const EngineApi& engine, const RomFolders& folders, int game) {

@@ -5,19 +5,33 @@
 #include "engine/engine_api.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 
 namespace vornel {
+
+// The file names of the ROM folders, read once (IndexRomFolders).
+struct RomFolderIndex {
+    QStringList absoluteDirs; // one per ROM folder, in order, ending in "/"
+    QList<QSet<QString>> files;
+};
 
 // Where the ROM sets are looked for: the ROM_PATH folders in their order;
 // relative folders count from the program folder.
 struct RomFolders {
     QStringList RomDirs;
     QString ProgramFolder; // ends in "/"
+    // When set, FindSetZip looks names up in this snapshot instead of asking
+    // the file system for every set: for a rescan of the whole catalogue.
+    std::shared_ptr<const RomFolderIndex> index;
 };
+
+// The folders with a snapshot of the files they hold now.
+RomFolders IndexRomFolders(RomFolders folders);
 
 // One ROM file of an audited set, in the engine's order.
 struct TRomInfo {

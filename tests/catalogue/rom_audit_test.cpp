@@ -189,6 +189,15 @@ TEST_F(RomAuditTest, FirstFolderWins) {
     EXPECT_EQ(audit.Status, Problem);
     EXPECT_EQ(FindSetZip(folders_, u"abc.zip"_s), PathOf(u"roms"_s, u"abc"_s));
     EXPECT_TRUE(FindSetZip(folders_, u"none.zip"_s).isEmpty());
+
+    // The folders' snapshot of a rescan finds the same archives.
+    Zip(u"more"_s, u"def"_s, {{u"a.rom"_s, kRomA}});
+    QDir(folder_.path()).mkpath(u"roms/dir.zip"_s); // a folder is no archive
+    folders_.RomDirs.append(u"missing"_s);
+    const RomFolders indexed = IndexRomFolders(folders_);
+    for (const QString& name : {u"abc.zip"_s, u"def.zip"_s, u"dir.zip"_s, u"none.zip"_s, u"ABC.zip"_s})
+        EXPECT_EQ(FindSetZip(indexed, name), FindSetZip(folders_, name)) << name.toStdString();
+    EXPECT_EQ(QuickAudit(FakeSetEngine::Api(), indexed, 0), Problem);
 }
 
 TEST_F(RomAuditTest, DamagedArchivesAreReportedByTheirBareNames) {
@@ -270,7 +279,7 @@ TEST(RomAuditDemo, QuickAndFullAuditAgreeOnEveryDemoSet) {
     setenv("M1ENGINE_DRIVER_LIST", (program + QStringLiteral("m1drivers.ini")).toUtf8().constData(), 1);
     const EngineApi engine = EngineLibrary::BuiltIn();
     ASSERT_NE(engine.init(0, [](void*, int, void*, int) { return 0; }), 0);
-    const RomFolders folders{{QStringLiteral("roms")}, program};
+    const RomFolders folders{{QStringLiteral("roms")}, program, nullptr};
     const int games = engine.get_info_int(ENGINE_INFO_GAME_COUNT, 0);
     ASSERT_GT(games, 0);
     QSet<int> seen;

@@ -43,6 +43,13 @@ BrowserListView::BrowserListView(const BrowserView& view, QWidget* parent) : QTa
     sinceLastKey_.start();
 }
 
+void BrowserListView::RepaintRow(int row) {
+    const int top = rowViewportPosition(row);
+    const QRect rect(0, top, viewport()->width(), rowHeight(row));
+    if (row >= 0 && rect.intersects(viewport()->rect()))
+        viewport()->update(rect);
+}
+
 void BrowserListView::keyboardSearch(const QString& search) {
     if (search.isEmpty())
         return;

@@ -37,6 +37,9 @@ public:
 
     void keyboardSearch(const QString& search) override;
 
+    // Repaints one row if it is on screen (its record changed).
+    void RepaintRow(int row);
+
 private:
     const BrowserView& view_;
     QString typed_;

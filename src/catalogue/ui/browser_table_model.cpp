@@ -47,12 +47,6 @@ void BrowserTableModel::Rebuild(const Settings& filters) {
     endResetModel();
 }
 
-void BrowserTableModel::RepaintGame(int game) {
-    const int row = view_.RowOfGame(game);
-    if (row >= 0)
-        Q_EMIT dataChanged(index(row, 0), index(row, kColumnCount - 1));
-}
-
 void BrowserTableModel::RepaintAll() {
     if (!view_.isEmpty())
         Q_EMIT dataChanged(index(0, 0), index(view_.size() - 1, kColumnCount - 1));

@@ -19,8 +19,7 @@ public:
 
     // Rebuilds the view by `filters` as one model reset.
     void Rebuild(const Settings& filters);
-    // Repaints one game's row when it is shown; or every row.
-    void RepaintGame(int game);
+    // Repaints every row (their records changed).
     void RepaintAll();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -37,6 +37,8 @@ namespace {
 const QString kNoFilter = QStringLiteral("--");
 constexpr int kDesignWidth = 870;
 constexpr int kDesignHeight = 662;
+constexpr int kProgressInterval = 15;        // ms between two drawings of the rescan progress
+constexpr qint64 kInputInterval = 1'000'000; // ns between two rounds of pending input in a rescan
 constexpr int kDefaultColumnWidths[BrowserTableModel::kColumnCount] = {290, 52, 70, 120, 208, 50, 40};
 
 // Seven integers from a comma list, or nothing.
@@ -69,7 +71,6 @@ TForm3::~TForm3() = default;
 void TForm3::FormCreate(const RomBrowserContext& context) {
     context_ = std::make_unique<RomBrowserContext>(context);
     Settings& settings = context_->settings;
-    romFolders_ = RomFolders{settings.RomDirs, context_->programFolder};
     view_ = std::make_unique<BrowserView>(context_->catalogue.Catalogue);
     CreateControls();
     CreateActions();
@@ -85,7 +86,7 @@ void TForm3::FormCreate(const RomBrowserContext& context) {
     edtSearch->setText(settings.QueryWord);
     suppressSearch_ = false;
     if (!LoadRomStatus(context_->catalogue, context_->programFolder))
-        ScanPresence(context_->catalogue, romFolders_);
+        ScanPresence(context_->catalogue, CurrentRomFolders());
     UpdateListView();
     SelectSavedRom();
 
@@ -94,12 +95,16 @@ void TForm3::FormCreate(const RomBrowserContext& context) {
         context_->romInfo->setParent(this, context_->romInfo->windowFlags());
         context_->romInfo->FormCreate(
             [this](int game) {
-                const RomAudit audit = AuditRomSet(context_->engine, romFolders_, game);
+                const RomAudit audit = AuditRomSet(context_->engine, CurrentRomFolders(), game);
                 ApplyAuditResult(context_->catalogue, audit, context_->programFolder);
                 return audit;
             },
             this);
     }
+}
+
+RomFolders TForm3::CurrentRomFolders() const {
+    return RomFolders{context_->settings.RomDirs, context_->programFolder, nullptr};
 }
 
 void TForm3::PlaceWindow() {
@@ -416,7 +421,7 @@ void TForm3::AuditFocusedRom(bool raiseInfo) {
         return;
     TForm5* info = context_->romInfo;
     const int game = view_->at(row).GameNo;
-    const RomAudit audit = AuditRomSet(context_->engine, romFolders_, game);
+    const RomAudit audit = AuditRomSet(context_->engine, CurrentRomFolders(), game);
     ApplyAuditResult(context_->catalogue, audit, context_->programFolder);
     info->ShowAudit(audit);
     if (raiseInfo)
@@ -443,20 +448,30 @@ void TForm3::btnRescanClick() {
     ProgressBar1->setValue(0);
 
     const int gameCount = context_->catalogue.GameCount;
+    // Pending input is handled between games, but at most every
+    // millisecond, and the progress is drawn at most every few: doing both
+    // for every game would cost more than auditing the games.
+    QElapsedTimer sinceShown;
+    QElapsedTimer sinceInput;
     RescanHooks hooks;
     hooks.cancelled = [this] { return cancelRequested_; };
-    hooks.beforeGame = [this, gameCount](int game) {
-        statusProgress_->setText(RescanProgressText(game, gameCount));
-        // Pending input, so that Cancel can be pressed; nothing may reach
-        // the engine once the program has begun to exit.
-        QCoreApplication::processEvents();
+    hooks.beforeGame = [&](int game) {
+        if (!sinceShown.isValid() || sinceShown.elapsed() >= kProgressInterval) {
+            statusProgress_->setText(RescanProgressText(game, gameCount));
+            ProgressBar1->setValue(game);
+            sinceShown.start();
+        }
+        if (!sinceInput.isValid() || sinceInput.nsecsElapsed() >= kInputInterval) {
+            // So that Cancel can be pressed.
+            QCoreApplication::processEvents();
+            sinceInput.start();
+        }
+        // Nothing may reach the engine once the program has begun to exit.
         return !exiting_;
     };
-    hooks.afterGame = [this](int game) {
-        model_->RepaintGame(game);
-        ProgressBar1->setValue(ProgressBar1->value() + 1);
-    };
-    RescanAll(context_->engine, romFolders_, context_->catalogue, hooks);
+    hooks.afterGame = [this](int game) { ListView1->RepaintRow(view_->RowOfGame(game)); };
+    // The ROM folders are read once for the whole rescan.
+    RescanAll(context_->engine, IndexRomFolders(CurrentRomFolders()), context_->catalogue, hooks);
 
     statusProgress_->clear();
     ProgressBar1->setValue(0);

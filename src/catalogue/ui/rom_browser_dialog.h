@@ -7,6 +7,7 @@
 #include "engine/engine_api.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>
@@ -109,8 +110,9 @@ private:
     void ResetListviewArrangement();
 
     std::unique_ptr<RomBrowserContext> context_;
+    RomFolders CurrentRomFolders() const;
+
     std::unique_ptr<BrowserView> view_;
-    RomFolders romFolders_;
     bool rescanning_ = false;
     bool cancelRequested_ = false;
     bool exiting_ = false;
