@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +157,8 @@ TEST_F(RomBrowserTest, CreationRestoresTheSavedState) {
     settings_.SavedSelection = u"mslug"_s;
     settings_.RB_COLUMN_WIDTHS = u"300,40,80,100,150,45,30"_s;
     settings_.RB_COLUMN_ORDER = u"2,0,1,3,4,5,6"_s;
+    settings_.LOAD_X = 50;
+    settings_.LOAD_Y = 40;
     settings_.LOAD_W = 800;
     settings_.LOAD_H = 500;
     Create();
@@ -169,7 +172,7 @@ TEST_F(RomBrowserTest, CreationRestoresTheSavedState) {
     EXPECT_EQ(catalogue_.Catalogue[1].PlayCount, 5);
     EXPECT_EQ(catalogue_.Catalogue[1].Status, Problem);
     EXPECT_EQ(catalogue_.Catalogue[4].Status, Missing) << "no presence scan with a status file";
-    EXPECT_EQ(browser_->size(), QSize(800, 500));
+    EXPECT_EQ(browser_->geometry(), QRect(50, 40, 800, 500));
     EXPECT_EQ(browser_->ColumnWidthsText(), u"300,40,80,100,150,45,30"_s);
     EXPECT_EQ(browser_->ColumnOrderText(), u"2,0,1,3,4,5,6"_s);
 
@@ -178,6 +181,15 @@ TEST_F(RomBrowserTest, CreationRestoresTheSavedState) {
     Create();
     EXPECT_EQ(Find<QComboBox>("cmbSystem")->currentIndex(), -1);
     EXPECT_EQ(Rows().size(), 2);
+}
+
+TEST_F(RomBrowserTest, PositionOffTheDesktopIsReplacedByTheCentredOne) {
+    settings_.LOAD_X = -5000;
+    settings_.LOAD_Y = 10;
+    Create();
+    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(browser_->pos(),
+              QPoint(monitor.left() + (monitor.width() - 870) / 2, monitor.top() + (monitor.height() - 662) / 2 - 14));
 }
 
 TEST_F(RomBrowserTest, BadColumnSettingsAreIgnored) {

@@ -113,7 +113,9 @@ void TForm3::PlaceWindow() {
     const QPoint saved(settings.LOAD_X, settings.LOAD_Y);
     const QScreen* savedScreen = QGuiApplication::screenAt(saved);
     if ((saved.x() != 0 || saved.y() != 0) && savedScreen) {
-        move(saved);
+        // The settings hold the window's client geometry (see the main
+        // window's settings writer), so the position is restored the same way.
+        setGeometry(QRect(saved, size()));
     } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect monitor = screen->geometry();
         move(monitor.left() + (monitor.width() - width()) / 2, monitor.top() + (monitor.height() - height()) / 2 - 14);
