@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -79,7 +80,7 @@ QAction* MakeAction(QWidget* parent, const char* name, const QString& caption, c
 void TForm3::CreateControls() {
     setMinimumSize(750, 300);
     auto* tabs = new QTabWidget(this);
-    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { width: 120px; }"));
+    tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 120px; }"));
     auto* page = new QWidget(tabs);
     tabs->addTab(page, QStringLiteral("Rom Browser"));
 
@@ -92,7 +93,9 @@ void TForm3::CreateControls() {
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
     edtSearch->setMaxLength(24);
     edtSearch->setFixedWidth(150);
-    edtSearch->setStyleSheet(QStringLiteral("QLineEdit { background: rgb(238, 238, 238); }"));
+    QPalette searchPalette = edtSearch->palette();
+    searchPalette.setColor(QPalette::Base, QColor(238, 238, 238));
+    edtSearch->setPalette(searchPalette);
     btnResetSearch = new QToolButton(page);
     btnResetSearch->setObjectName(QStringLiteral("btnResetSearch"));
     btnResetSearch->setAutoRaise(true);
