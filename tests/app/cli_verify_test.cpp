@@ -43,8 +43,7 @@ protected:
         QProcess process;
         process.start(program_ + u"vornel-cli"_s, QStringList{u"verify"_s} + arguments);
         process.waitForFinished(30000);
-        return {process.exitCode(), process.readAllStandardOutput(),
-                QString::fromUtf8(process.readAllStandardError())};
+        return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
     }
     QTemporaryDir folder_;
     QString program_;

@@ -1,6 +1,7 @@
 // TForm3's controls, actions and connections.
 #include "catalogue/ui/browser_list_view.h"
 #include "catalogue/ui/browser_table_model.h"
+#include "catalogue/ui/read_only_field.h"
 #include "catalogue/ui/rom_browser_dialog.h"
 
 #include <QAction>
@@ -32,18 +33,6 @@ QComboBox* MakeDropDown(QWidget* parent, const char* name, int width, int rows) 
     box->setMaxVisibleItems(rows);
     box->setEditable(false);
     return box;
-}
-
-// A read-only, borderless field on the window colour.
-QLineEdit* MakeInfoField(QWidget* parent, const char* name) {
-    auto* field = new QLineEdit(QStringLiteral("--"), parent);
-    field->setObjectName(QLatin1String(name));
-    field->setReadOnly(true);
-    field->setFrame(false);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    field->setPalette(palette);
-    return field;
 }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
@@ -142,10 +131,10 @@ void TForm3::CreateControls() {
     QFont captionFont = gbxInfo->font();
     captionFont.setBold(true);
     gbxInfo->setFont(captionFont);
-    edtDesc = MakeInfoField(gbxInfo, "edtDesc");
-    edtManu = MakeInfoField(gbxInfo, "edtManu");
-    edtSystem = MakeInfoField(gbxInfo, "edtSystem");
-    edtHard = MakeInfoField(gbxInfo, "edtHard");
+    edtDesc = MakeReadOnlyField(gbxInfo, "edtDesc", QStringLiteral("--"));
+    edtManu = MakeReadOnlyField(gbxInfo, "edtManu", QStringLiteral("--"));
+    edtSystem = MakeReadOnlyField(gbxInfo, "edtSystem", QStringLiteral("--"));
+    edtHard = MakeReadOnlyField(gbxInfo, "edtHard", QStringLiteral("--"));
     auto* systemLabel = new QLabel(QStringLiteral("System:"), gbxInfo);
     auto* hardwareLabel = new QLabel(QStringLiteral("Hardware:"), gbxInfo);
     for (QWidget* child :

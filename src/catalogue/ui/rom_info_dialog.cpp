@@ -1,5 +1,7 @@
 #include "catalogue/ui/rom_info_dialog.h"
 
+#include "catalogue/ui/read_only_field.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QGroupBox>
@@ -20,19 +22,6 @@ namespace {
 const QColor kNotFoundRow(160, 160, 160);
 const QColor kProblemRow(255, 0, 0);
 
-// A read-only, borderless edit on the window colour, for a path that can be
-// selected and copied.
-QLineEdit* MakePathField(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setReadOnly(true);
-    edit->setFrame(false);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    edit->setPalette(palette);
-    return edit;
-}
-
 QGroupBox* MakeSetBox(QWidget* parent, const QString& caption, QLabel* name, QLineEdit* path) {
     auto* box = new QGroupBox(caption, parent);
     auto* layout = new QVBoxLayout(box);
@@ -51,10 +40,10 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
 
     lblFileName = new QLabel(this);
     lblFileName->setObjectName(QStringLiteral("lblFileName"));
-    Edit1 = MakePathField(this, "Edit1");
+    Edit1 = MakeReadOnlyField(this, "Edit1");
     lblParentName = new QLabel(this);
     lblParentName->setObjectName(QStringLiteral("lblParentName"));
-    Edit2 = MakePathField(this, "Edit2");
+    Edit2 = MakeReadOnlyField(this, "Edit2");
 
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
