@@ -2,16 +2,16 @@
 // archives (open, read every entry's CRC32, close), side by side in one run:
 // 5,000 generated sets of four ROM files each, warm in the page cache. The
 // rescan is the real window's (offscreen, shown), pending input handled
-// between games as always. Prints the median rates of a few rounds.
+// between games as always. Both are timed in CPU time of the process, round
+// by round; prints each round, then the median rates and the median of the
+// rounds' ratios.
 //
 //   bench_rescan [sets, default 5000] [rounds, default 5]
-#include "catalogue/rom_rescan.h"
 #include "catalogue/ui/rom_browser_dialog.h"
 #include "support/rom_sets.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -57,10 +58,17 @@ std::vector<FakeSet> MakeSets(const QString& romFolder, int count) {
     return sets;
 }
 
+// CPU time of the process: the machine is shared, and waiting for a core
+// would otherwise count against whichever side happened to wait.
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // The reference: every archive opened, every entry's CRC read, closed.
 double ListingSeconds(const QStringList& paths) {
-    QElapsedTimer timer;
-    timer.start();
+    const double start = CpuSeconds();
     std::uint32_t sum = 0;
     for (const QString& path : paths) {
         int error = 0;
@@ -75,7 +83,7 @@ double ListingSeconds(const QStringList& paths) {
         }
         zip_discard(archive);
     }
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = CpuSeconds() - start;
     if (sum == 1) // keeps the reads from being optimised away
         std::printf(" ");
     return seconds;
@@ -117,18 +125,15 @@ int main(int argc, char** argv) {
     ListingSeconds(paths); // warms the page cache
     std::vector<double> listingRates;
     std::vector<double> rescanRates;
+    std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
         listingRates.push_back(count / ListingSeconds(paths));
-        QElapsedTimer timer;
-        timer.start();
+        const double start = CpuSeconds();
         rescan->click();
-        rescanRates.push_back(count / (double(timer.nsecsElapsed()) / 1e9));
-        if (qEnvironmentVariableIsSet("BENCH_LOGIC")) {
-            timer.start();
-            RescanAll(engine, IndexRomFolders(RomFolders{settings.RomDirs, program, nullptr}), catalogue, {});
-            std::printf("round %d: listing %.0f, rescan %.0f, logic only %.0f sets/s\n", round, listingRates.back(),
-                        rescanRates.back(), count / (double(timer.nsecsElapsed()) / 1e9));
-        }
+        rescanRates.push_back(count / (CpuSeconds() - start));
+        ratios.push_back(rescanRates.back() / listingRates.back());
+        std::printf("round %d: rescan %.0f sets/s, libzip listing %.0f sets/s\n", round + 1, rescanRates.back(),
+                    listingRates.back());
     }
     const int ok = int(std::count_if(catalogue.Catalogue.cbegin(), catalogue.Catalogue.cend(),
                                      [](const TROMList& record) { return record.Status == Ok; }));
@@ -139,6 +144,6 @@ int main(int argc, char** argv) {
     const double rescanRate = Median(rescanRates);
     const double listingRate = Median(listingRates);
     std::printf("rescan: %.0f sets/s, libzip listing: %.0f sets/s, ratio %.2f\n", rescanRate, listingRate,
-                rescanRate / listingRate);
+                Median(ratios));
     return 0;
 }

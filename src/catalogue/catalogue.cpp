@@ -1,5 +1,6 @@
 #include "catalogue/catalogue.h"
 
+#include "catalogue/folder_listing.h"
 #include "catalogue/game_names.h"
 #include "catalogue/maker_normalizer.h"
 
@@ -54,9 +55,7 @@ QString OutdatedTitleFileWarning(const QString& programFolder, const QString& li
 
 void RefreshListFlags(CatalogueState& state, const QString& programFolder) {
     // One read of the folder instead of one look-up per game.
-    const QStringList names =
-        QDir(programFolder + state.ListFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    const QSet<QString> present(names.cbegin(), names.cend());
+    const QSet<QString> present = EntryNamesIn(programFolder + state.ListFolder);
     for (TROMList& record : state.Catalogue) {
         if (record.RomName.contains(u'/')) {
             RefreshListFlag(record, programFolder, state.ListFolder);

@@ -1,5 +1,6 @@
 #include "catalogue/rom_audit.h"
 
+#include "catalogue/folder_listing.h"
 #include "catalogue/zip_directory.h"
 
 #include <QDir>
@@ -132,8 +133,7 @@ RomFolders IndexRomFolders(RomFolders folders) {
         if (!absolute.endsWith(u'/'))
             absolute += u'/';
         index->absoluteDirs.append(absolute);
-        const QStringList names = folder.exists() ? folder.entryList(QDir::Files | QDir::Hidden) : QStringList();
-        index->files.append(QSet<QString>(names.cbegin(), names.cend()));
+        index->files.append(FileNamesIn(path));
     }
     folders.index = std::move(index);
     return folders;

@@ -37,8 +37,8 @@ namespace {
 const QString kNoFilter = QStringLiteral("--");
 constexpr int kDesignWidth = 870;
 constexpr int kDesignHeight = 662;
-constexpr int kProgressInterval = 15;        // ms between two drawings of the rescan progress
-constexpr qint64 kInputInterval = 1'000'000; // ns between two rounds of pending input in a rescan
+constexpr int kProgressInterval = 40;        // ms between two drawings of the rescan progress
+constexpr qint64 kInputInterval = 4'000'000; // ns between two rounds of pending input in a rescan
 constexpr int kDefaultColumnWidths[BrowserTableModel::kColumnCount] = {290, 52, 70, 120, 208, 50, 40};
 
 // Seven integers from a comma list, or nothing.
@@ -450,8 +450,8 @@ void TForm3::btnRescanClick() {
     ProgressBar1->setValue(0);
 
     const int gameCount = context_->catalogue.GameCount;
-    // Pending input is handled between games, but at most every
-    // millisecond, and the progress is drawn at most every few: doing both
+    // Pending input is handled between games, but at most every few
+    // milliseconds, and the progress is drawn at most every 40: doing both
     // for every game would cost more than auditing the games.
     QElapsedTimer sinceShown;
     QElapsedTimer sinceInput;
