@@ -8,5 +8,6 @@ namespace vornel {
 // returns the process exit status; output goes to stdout, warnings to stderr.
 int RunLstCheck(const QStringList& arguments);
 int RunGames(const QStringList& arguments, const QString& programFolder);
+int RunVerify(const QStringList& arguments, const QString& programFolder);
 
 } // namespace vornel

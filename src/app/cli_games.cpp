@@ -1,8 +1,8 @@
 #include "app/cli_commands.h"
+#include "app/cli_engine.h"
 #include "app/settings_file.h"
 #include "catalogue/catalogue.h"
 #include "common/settings.h"
-#include "engine/engine_library.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,11 +16,6 @@
 namespace vornel {
 
 namespace {
-
-// The catalogue needs no events; the engine still wants a handler.
-int IgnoreEngineEvent(void*, int, void*, int) {
-    return 0;
-}
 
 int GamesUsage() {
     QTextStream(stderr) << "usage: vornel-cli games [--json] [--lang en|jp]\n";
@@ -101,18 +96,15 @@ int RunGames(const QStringList& arguments, const QString& programFolder) {
     if (!language)
         language = PlayerLanguage(programFolder);
 
-    EngineLibrary library(programFolder);
-    const EngineApi& engine = library.api();
-    if (!engine.complete()) {
-        QTextStream(stderr) << "vornel-cli: no sound engine available\n";
-        return 1;
-    }
-    engine.init(0, &IgnoreEngineEvent);
     CatalogueState state;
-    BuildCatalogue(engine, state);
+    {
+        const CliEngine engine(programFolder);
+        if (!engine.started())
+            return 1;
+        BuildCatalogue(engine.api(), state);
+    }
     if (!ApplyLanguage(state, *language, programFolder))
         QTextStream(stderr) << OutdatedTitleFileWarning(programFolder, state.ListFolder) << '\n';
-    engine.shutdown();
 
     if (json) {
         const QByteArray bytes = GamesJson(state);

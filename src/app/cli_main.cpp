@@ -14,7 +14,10 @@ int main(int argc, char* argv[]) {
         return vornel::RunLstCheck(arguments);
     if (command == QLatin1String("games"))
         return vornel::RunGames(arguments, programFolder);
+    if (command == QLatin1String("verify"))
+        return vornel::RunVerify(arguments, programFolder);
     QTextStream(stderr) << "usage: vornel-cli lstcheck [--json] FILE...\n"
-                           "       vornel-cli games [--json] [--lang en|jp]\n";
+                           "       vornel-cli games [--json] [--lang en|jp]\n"
+                           "       vornel-cli verify [--json] [--full] [SET...]\n";
     return 2;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/settings.h"
+#include "common/text_helpers.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,12 +33,6 @@ bool WriteSettings(const QString& programFolder, const Settings& settings);
 
 // "ON" for true, "OFF" for false.
 QString OnOffText(bool flag);
-
-// Splits a comma list into items and returns their number. An item that
-// starts with a double quote runs to the closing quote, two quotes in a row
-// standing for one. The text after the last separator always counts as an
-// item, even when empty: "1,2," gives three items, "" gives none.
-int SplitCommaList(const QString& text, QStringList& list);
 
 // ALLOW_MULTI_INSTANCE as read by the program entry before anything else
 // exists: the first line starting with that key decides, and it is on when

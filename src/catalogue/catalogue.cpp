@@ -1,9 +1,12 @@
 #include "catalogue/catalogue.h"
 
+#include "catalogue/folder_listing.h"
 #include "catalogue/game_names.h"
 #include "catalogue/maker_normalizer.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -51,11 +54,21 @@ QString OutdatedTitleFileWarning(const QString& programFolder, const QString& li
 }
 
 void RefreshListFlags(CatalogueState& state, const QString& programFolder) {
-    const QString folder = programFolder + state.ListFolder;
+    // One read of the folder instead of one look-up per game.
+    const QSet<QString> present = EntryNamesIn(programFolder + state.ListFolder);
     for (TROMList& record : state.Catalogue) {
-        const bool exists = QFileInfo::exists(folder + record.RomName + QStringLiteral(".lst"));
+        if (record.RomName.contains(u'/')) {
+            RefreshListFlag(record, programFolder, state.ListFolder);
+            continue;
+        }
+        const bool exists = present.contains(record.RomName + QStringLiteral(".lst"));
         record.HasList = exists ? QStringLiteral("Yes") : QString();
     }
+}
+
+void RefreshListFlag(TROMList& record, const QString& programFolder, const QString& listFolder) {
+    const bool exists = QFileInfo::exists(programFolder + listFolder + record.RomName + QStringLiteral(".lst"));
+    record.HasList = exists ? QStringLiteral("Yes") : QString();
 }
 
 } // namespace vornel

@@ -35,4 +35,7 @@ QString OutdatedTitleFileWarning(const QString& programFolder, const QString& li
 // programFolder + ListFolder + RomName + ".lst" exists, else to empty text.
 void RefreshListFlags(CatalogueState& state, const QString& programFolder);
 
+// The same for one game's record.
+void RefreshListFlag(TROMList& record, const QString& programFolder, const QString& listFolder);
+
 } // namespace vornel

@@ -55,4 +55,11 @@ bool LoadGameNames(CatalogueState& state, const QString& programFolder) {
     return ApplyGameNames(file.readAll(), state.Catalogue);
 }
 
+QString TitleTableText(const QList<TROMList>& catalogue) {
+    QString text;
+    for (const TROMList& record : catalogue)
+        text += record.RomName + u'\t' + record.GameTitle + u'\t' + record.SortTitle + QStringLiteral("\r\n");
+    return text;
+}
+
 } // namespace vornel

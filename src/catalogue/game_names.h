@@ -26,4 +26,9 @@ bool ApplyGameNames(const QByteArray& bytes, QList<TROMList>& catalogue);
 // the UTF-8 byte-order mark (an outdated 8-bit file, left unused).
 bool LoadGameNames(CatalogueState& state, const QString& programFolder);
 
+// The catalogue's titles in the title file's layout: RomName TAB GameTitle
+// TAB SortTitle CR LF per game, in catalogue order (the browser's hidden
+// export to the clipboard).
+QString TitleTableText(const QList<TROMList>& catalogue);
+
 } // namespace vornel

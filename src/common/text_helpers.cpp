@@ -126,4 +126,43 @@ QList<QByteArray> SplitLines(const QByteArray& bytes) {
     return lines;
 }
 
+int SplitCommaList(const QString& text, QStringList& list) {
+    list.clear();
+    if (text.isEmpty())
+        return 0;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (true) {
+        if (i < n && text.at(i) == u'"') {
+            QString item;
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (text.at(j) == u'"') {
+                    if (j + 1 < n && text.at(j + 1) == u'"') {
+                        item += u'"';
+                        j += 2;
+                        continue;
+                    }
+                    ++j; // the closing quote
+                    break;
+                }
+                item += text.at(j);
+                ++j;
+            }
+            list.append(item);
+            if (j < n)
+                ++j; // the separator after the quoted item
+            i = j;
+            continue;
+        }
+        const qsizetype comma = text.indexOf(u',', i);
+        if (comma < 0)
+            break;
+        list.append(text.mid(i, comma - i));
+        i = comma + 1;
+    }
+    list.append(text.mid(i));
+    return int(list.size());
+}
+
 } // namespace vornel

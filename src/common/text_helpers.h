@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -51,5 +52,11 @@ bool HasUtf8Mark(const QByteArray& bytes);
 // a lone CR does not end a line). A final line without LF counts; an empty
 // final piece after the last LF does not.
 QList<QByteArray> SplitLines(const QByteArray& bytes);
+
+// Splits a comma list into items and returns their number. An item that
+// starts with a double quote runs to the closing quote, two quotes in a row
+// standing for one. The text after the last separator always counts as an
+// item, even when empty: "1,2," gives three items, "" gives none.
+int SplitCommaList(const QString& text, QStringList& list);
 
 } // namespace vornel

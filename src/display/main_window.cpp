@@ -217,6 +217,8 @@ void TForm1::StepVolume(int delta) {
 
 void TForm1::AttachWindows(const SecondaryWindows& windows) {
     windows_ = windows;
+    windows_.romBrowser->FormCreate(RomBrowserContext{settings_, catalogue_, engineLibrary_->api(), ProgramFolder, this,
+                                                      windows_.romInfo, windows_.options});
     connect(windows_.trackList, &TForm2::visibilityChanged, this, [this](bool shown) { settings_.LIST = shown; });
     connect(windows_.trackList, &TForm2::entryActivated, this, &TForm1::TrackListEntryActivated);
     connect(windows_.mixer, &TForm6::visibilityChanged, this, [this](bool shown) { settings_.MIXING = shown; });
@@ -351,6 +353,8 @@ void TForm1::FormClose() {
             window->setEnabled(false);
     }
     const int game = player_.CurGame;
+    if (windows_.romBrowser)
+        windows_.romBrowser->SaveStateForExit();
     RunShutdownSequence(ShutdownContext{
         engineLibrary_->api(), EnginePumpOn, IdleThreadAlive ? idleThread_.data() : nullptr, player_.BootPending,
         [this, game] {
@@ -555,11 +559,7 @@ bool TForm1::ChooseGame() {
     if (!windows_.romBrowser)
         return false;
     browserShown_ = true;
-    const int chosen = windows_.romBrowser->Choose(catalogue_.Catalogue, player_.CurGame);
-    if (chosen < 0)
-        return false;
-    player_.CurGame = chosen;
-    return true;
+    return windows_.romBrowser->Choose(player_.CurGame);
 }
 
 void TForm1::ShowListMessage(const QString& text) {

@@ -3,7 +3,7 @@
 
 Runs under an X server (ctest starts it through xvfb-run) and drives the
 windows with xdotool, as a person would: load a demo game through the
-chooser, record a list as it advances by itself, close. Then checks what
+ROM browser, record a list as it advances by itself, close. Then checks what
 the program wrote. Also checks SIGTERM, closing during a load, the window
 titles the desktop shows, the single-instance guard, and that the display
 shows exactly the frames its renderer composes in-process.
@@ -22,6 +22,7 @@ BUILT_PROGRAM_FOLDER = sys.argv.pop(1)
 FRAME_DUMP = sys.argv.pop(1)  # display_frame_dump: composes a display frame in-process
 DISPLAY_AREA = "376x159+6+3"  # PaintBox1 in the main window's client area
 CAPTION = "Vornel v0.60a14"
+BROWSER_CAPTION = "M1 KPSG engine 1.0"  # "M1 " and the engine's version
 
 SETTINGS_KEYS_IN_ORDER = [
     "VERSION", "ROM_PATH", "WAV_PATH", "USER_WAV_FILENAME", "WAV_FILENAME_FORMAT", "MAIN_X", "MAIN_Y", "LIST",
@@ -126,8 +127,9 @@ class PlayerSession(unittest.TestCase):
         main = wait_for_window(CAPTION)
         self.assertEqual(window_property(main, "_NET_WM_NAME"), f'_NET_WM_NAME(UTF8_STRING) = "{CAPTION}"')
         click(main, 195, 182)  # Load
-        wait_for_window("Load ROM")
-        xdotool("key", "Return")  # the chooser has the focus: its first game, starhawk, starting at song 1
+        wait_for_window(BROWSER_CAPTION)  # the list has the focus
+        xdotool("type", "--delay", "50", "star")  # type-ahead: "Star Hawk Patrol"
+        xdotool("key", "Return")  # starhawk, starting at song 1
         time.sleep(1)
         click(main, 18, 182)  # record on: stops playback
         logging = wait_for_window(CAPTION + " - [Wave Logging]")
@@ -150,7 +152,8 @@ class PlayerSession(unittest.TestCase):
         self.assert_playable_wav("starhawk-003.wav", 0.5)
 
         self.assertEqual(settings_keys(self.path("vornel.ini")), SETTINGS_KEYS_IN_ORDER)
-        self.assertFalse(os.path.exists(self.path("romstatus.ini")))
+        with open(self.path("romstatus.ini"), encoding="utf-8", newline="") as file:
+            self.assertIn("\r\nstarhawk:=11\r\n", file.read())  # present, loaded once
         self.assertFalse(os.path.exists(self.path("m1cfg", "starhawk.cfg")))  # no channel was changed
 
     def test_sigterm_runs_the_orderly_shutdown(self):
@@ -166,6 +169,7 @@ class PlayerSession(unittest.TestCase):
             lines = file.read().splitlines()
         for line in ("LOAD_X:=40", "LOAD_Y:=50", "LOAD_W:=600", "LOAD_H:=400", "SELECT:=cometrun"):
             self.assertIn(line, lines)
+        self.assertTrue(os.path.exists(self.path("romstatus.ini")))
 
     def test_close_while_a_load_shows_its_error_ends_at_once(self):
         # Lunar Fox's boot fails; its error box is shown from inside the
@@ -174,8 +178,8 @@ class PlayerSession(unittest.TestCase):
         player = self.start()
         main = wait_for_window(CAPTION)
         click(main, 195, 182)  # Load
-        wait_for_window("Load ROM")
-        xdotool("type", "Lunar")
+        wait_for_window(BROWSER_CAPTION)
+        xdotool("type", "--delay", "50", "Lunar")  # type-ahead
         xdotool("key", "Return")
         wait_for_window("M1 core returned an error")
         asked = time.time()

@@ -1,27 +1,158 @@
 #pragma once
 
-#include "common/rom_record.h"
+#include "catalogue/browser_view.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/rom_audit.h"
+#include "common/settings.h"
+#include "engine/engine_api.h"
 
 #include <QDialog>
-#include <QList>
+#include <QElapsedTimer>
+#include <QTimer>
 
-class QListWidget;
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
 
 namespace vornel {
 
-// TForm3, the ROM browser: for now a modal chooser listing the catalogue's
-// titles with OK and Cancel. GUI thread only; lives for the whole run.
+class BrowserListView;
+class BrowserTableModel;
+class TForm5;
+
+// What the ROM browser works on; all of it outlives the browser's use.
+struct RomBrowserContext {
+    Settings& settings; // filters, sort, selection, window and column layout
+    CatalogueState& catalogue;
+    const EngineApi& engine;
+    QString programFolder; // ends in "/"
+    QWidget* mainWindow = nullptr;
+    TForm5* romInfo = nullptr;  // shows single audits
+    QDialog* options = nullptr; // shown by the Options button
+};
+
+// TForm3, the ROM browser: the dialog in which the user picks the game to
+// load, filters, searches and sorts the catalogue, audits one set, rescans
+// all sets and resets play counts. Created hidden at start-up, shown
+// modally by Load. GUI thread only; lives for the whole run.
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
+    ~TForm3() override;
 
-    // Shows the catalogue modally with `current` selected. Returns the chosen
-    // game number, or -1 when cancelled or nothing was chosen.
-    int Choose(const QList<TROMList>& catalogue, int current);
+    // The creation steps, once the catalogue exists: caption, place, size,
+    // columns, filters, search text, the status file (or a presence scan),
+    // the list and the saved selection.
+    void FormCreate(const RomBrowserContext& context);
+
+    // Shows the browser modally. On OK stores the chosen game number in
+    // curGame and returns true; otherwise leaves curGame alone.
+    bool Choose(int& curGame);
+
+    // The exit step: stops a running rescan, puts the column layout and the
+    // selection into the settings and writes romstatus.ini. Called by the
+    // shutdown sequence before the settings file is written.
+    void SaveStateForExit();
+
+    // Repaints the list and enables OK and Audit while it has rows.
+    void RefreshListView();
+    // Rebuilds the list from the filters, keeping the selected game.
+    void UpdateListView();
+
+    // The settings' comma lists of the columns' widths and display order.
+    QString ColumnWidthsText() const;
+    QString ColumnOrderText() const;
+
+public Q_SLOTS:
+    void accept() override;
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QListWidget* ListView1_;
+    void CreateControls();
+    void CreateActions();
+    void ConnectControls();
+    void PlaceWindow();
+    void ApplyColumnLayout();
+    void FillFilterBoxes();
+    void SelectSavedRom();
+
+    int FocusedRow() const;
+    void ListView1SelectItem();
+    void ClearInfoBox();
+    void UpdateActions();
+    void SetSearchFocused(bool focused);
+    void SetFilterBoxText(QComboBox* box, const QString& text);
+    void FilterBoxActivated(QComboBox* box, QString& filter);
+    void ListView1DblClick();
+    void Timer1Timer();
+
+    void actResetSearchExecute();
+    void actAddFilterSystemExecute();
+    void actResetPlayCountExecute();
+    void actHiddenExecute();
+    void AuditFocusedRom(bool raiseInfo);
+    void btnRescanClick();
+    void btnOptionsClick();
+    void ResetListviewArrangement();
+
+    std::unique_ptr<RomBrowserContext> context_;
+    RomFolders CurrentRomFolders() const;
+
+    std::unique_ptr<BrowserView> view_;
+    bool rescanning_ = false;
+    bool cancelRequested_ = false;
+    bool exiting_ = false;
+    bool suppressSearch_ = false;
+    int chosenGame_ = -1;
+
+    BrowserTableModel* model_ = nullptr;
+    BrowserListView* ListView1 = nullptr;
+    QComboBox* cmbChip = nullptr;
+    QComboBox* cmbMaker = nullptr;
+    QComboBox* cmbSystem = nullptr;
+    QLineEdit* edtSearch = nullptr;
+    QToolButton* btnResetSearch = nullptr;
+    QGroupBox* gbxInfo = nullptr;
+    QLineEdit* edtDesc = nullptr;
+    QLineEdit* edtManu = nullptr;
+    QLineEdit* edtSystem = nullptr;
+    QLineEdit* edtHard = nullptr;
+    QLabel* lblShow = nullptr;
+    QComboBox* ComboBox3 = nullptr;
+    QPushButton* btnOptions = nullptr;
+    QPushButton* btnRescan = nullptr;
+    QPushButton* btnAudit = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* statusCount_ = nullptr;    // panel 0
+    QLabel* statusProgress_ = nullptr; // panel 1
+    QProgressBar* ProgressBar1 = nullptr;
+    QMenu* popupMenu_ = nullptr;
+    QAction* actSetFocusToSearch = nullptr;
+    QAction* actResetSearch = nullptr;
+    QAction* actAddFilterSystem = nullptr;
+    QAction* actHidden = nullptr;
+    QAction* actResetPlayCount = nullptr;
+    QAction* actAuditRom = nullptr;
+    QTimer Timer1;
+    int rememberedChip_ = -1;
+    int rememberedMaker_ = -1;
+    int rememberedSystem_ = -1;
 };
 
 } // namespace vornel

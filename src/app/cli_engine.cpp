@@ -1,0 +1,29 @@
+#include "app/cli_engine.h"
+
+#include <QTextStream>
+
+namespace vornel {
+
+namespace {
+
+int IgnoreEngineEvent(void*, int, void*, int) {
+    return 0;
+}
+
+} // namespace
+
+CliEngine::CliEngine(const QString& programFolder) : library_(programFolder) {
+    if (!library_.api().complete()) {
+        QTextStream(stderr) << "vornel-cli: no sound engine available\n";
+        return;
+    }
+    library_.api().init(0, &IgnoreEngineEvent);
+    started_ = true;
+}
+
+CliEngine::~CliEngine() {
+    if (started_)
+        library_.api().shutdown();
+}
+
+} // namespace vornel

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "common/rom_record.h"
+#include "common/settings.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringMatcher>
+
+#include <array>
+#include <vector>
+
+namespace vornel {
+
+// The search text prepared once per rebuild: exact when the text is wrapped
+// in double quotes, else containment; both on lower-cased texts.
+struct SearchTerm {
+    enum class Kind { Everything, Exact, Contains };
+    Kind kind = Kind::Everything;
+    QString term; // lower case; an empty containment term matches nothing
+};
+SearchTerm PrepareSearch(const QString& queryWord);
+
+// The list the ROM browser shows: references to catalogue records, rebuilt
+// from the whole catalogue by the availability filter, the search, the
+// maker, system and chip filters, and sorted by the sort history. It never
+// owns the records. GUI thread only; must not outlive the catalogue, whose
+// records must not move (the catalogue is never reshaped after its build).
+class BrowserView {
+public:
+    // The titles, years, names, makers and systems are taken as they are
+    // now (they never change after the catalogue's build); titles sort by
+    // `collationLocale`.
+    explicit BrowserView(QList<TROMList>& catalogue, const QLocale& collationLocale = QLocale());
+
+    // Refills the view from the catalogue by AvailabilityFilter, QueryWord,
+    // MakerFilter, SystemFilter and ChipFilter, sorted by SortHistory.
+    void Rebuild(const Settings& filters);
+
+    int size() const { return int(rows_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
+    TROMList& at(int row) const { return *rows_.at(std::size_t(row)); }
+
+    // The first row whose RomName equals `romName`, or -1.
+    int RowOfRom(const QString& romName) const;
+    // The row showing game number `game`, or -1 when it is not in the view.
+    int RowOfGame(int game) const;
+
+    // Type-ahead: the first row from `start` on (going round to row 0 when
+    // `wrap`, never past `start` again) whose title begins with `text`,
+    // letter case ignored; -1 when there is none.
+    int FindByTitlePrefix(const QString& text, int start, bool wrap) const;
+
+    // The sort comparison by the seven keys of `history` (negative, 0 or
+    // positive); the first key that differs decides.
+    int CompareEntries(const TROMList& a, const TROMList& b, const std::array<int, 7>& history) const;
+
+private:
+    // A game's four searched texts, lower-cased, joined by a separator
+    // that no search term holds, so one pass finds a term in any of them.
+    struct SearchTexts {
+        QString joined;
+        std::array<qsizetype, 4> ends; // where each text ends in `joined`
+    };
+    bool Matches(const SearchTerm& search, const QStringMatcher& matcher, const SearchTexts& texts) const;
+    int CompareByKey(const TROMList& a, const TROMList& b, int key) const;
+    void SortRows(const std::array<int, 7>& history);
+
+    QList<TROMList>& catalogue_;
+    std::vector<TROMList*> rows_;
+    std::vector<int> rowOfGame_;                // by game number, -1 when not shown
+    std::vector<SearchTexts> searchTexts_;      // by game number
+    std::vector<std::array<int, 5>> sortRanks_; // by game number: title, year, ROM, maker, system
+};
+
+// The column keys of the browser's list (a key is the column position + 1).
+enum class BrowserColumn { Title = 1, Year, Rom, Manufacturer, System, Played, List };
+
+// Byte-wise text order with a-z taken as A-Z; a text that is the beginning
+// of a longer one comes first.
+int CompareTextIgnoringAsciiCase(QStringView a, QStringView b);
+
+// The sort history after a click on the header of the column at position
+// `column` (0-based): the primary key changes direction, or the column
+// becomes the primary key, ascending, and the others move down one place.
+void SortByColumn(std::array<int, 7>& history, int column);
+
+// Status panel text: "<rows> / <games>".
+QString ViewCountText(int rows, int gameCount);
+
+} // namespace vornel

@@ -1,0 +1,72 @@
+#include "catalogue/ui/browser_list_view.h"
+
+#include "catalogue/browser_view.h"
+#include "catalogue/ui/browser_icons.h"
+
+#include <QApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vornel {
+
+namespace {
+constexpr int kMarkerGap = 5;
+} // namespace
+
+BrowserHeader::BrowserHeader(const std::array<int, 7>& sortHistory, QWidget* parent)
+    : QHeaderView(Qt::Horizontal, parent), sortHistory_(sortHistory), ascending_(SortMarker(true)),
+      descending_(SortMarker(false)) {}
+
+void BrowserHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    const int primary = sortHistory_[0];
+    if (std::abs(primary) != logicalIndex + 1)
+        return;
+    const QPixmap& marker = primary > 0 ? ascending_ : descending_;
+    const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    const int textWidth = fontMetrics().horizontalAdvance(caption);
+    const bool rightAligned =
+        model() && (model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+    int x = rightAligned ? rect.right() - margin - textWidth - kMarkerGap - marker.width()
+                         : rect.left() + margin + textWidth + kMarkerGap;
+    x = std::clamp(x, rect.left() + 1, std::max(rect.left() + 1, rect.right() - marker.width() - 1));
+    painter->save();
+    painter->setClipRect(rect);
+    painter->drawPixmap(x, rect.center().y() - marker.height() / 2, marker);
+    painter->restore();
+}
+
+BrowserListView::BrowserListView(const BrowserView& view, QWidget* parent) : QTableView(parent), view_(view) {
+    sinceLastKey_.start();
+}
+
+void BrowserListView::RepaintRow(int row) {
+    const int top = rowViewportPosition(row);
+    const QRect rect(0, top, viewport()->width(), rowHeight(row));
+    if (row >= 0 && rect.intersects(viewport()->rect()))
+        viewport()->update(rect);
+}
+
+void BrowserListView::keyboardSearch(const QString& search) {
+    if (search.isEmpty())
+        return;
+    const bool continues = sinceLastKey_.restart() <= QApplication::keyboardInputInterval();
+    typed_ = continues ? typed_ + search : search;
+    const int current = currentIndex().isValid() ? currentIndex().row() : 0;
+    // A new search starts below the current row, so that pressing the same
+    // letter again moves on; a longer prefix may still match the current row.
+    int start = typed_.size() == 1 ? current + 1 : current;
+    if (start >= view_.size())
+        start = 0;
+    const int row = view_.FindByTitlePrefix(typed_, start, true);
+    if (row < 0)
+        return;
+    const QModelIndex index = model()->index(row, 0);
+    setCurrentIndex(index);
+    scrollTo(index);
+}
+
+} // namespace vornel
