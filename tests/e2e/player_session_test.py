@@ -269,7 +269,8 @@ class PlayerSession(unittest.TestCase):
         time.sleep(1)
         self.assert_display_shows(main)
         click(main, 195, 182)  # Load
-        wait_for_window("Load ROM")
+        wait_for_window(BROWSER_CAPTION)
+        xdotool("type", "--delay", "50", "star")  # type-ahead: "Star Hawk Patrol"
         xdotool("key", "Return")  # starhawk, song 1
         time.sleep(2)
         click(main, 134, 182)  # Stop
