@@ -79,7 +79,8 @@ QString GamesTable(const CatalogueState& state) {
 
 } // namespace
 
-int RunGames(const QStringList& arguments, const QString& programFolder) {
+int RunGames(const QStringList& arguments, const ProgramFolders& folders) {
+    const QString& programFolder = folders.program;
     bool json = false;
     std::optional<int> language;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -101,7 +102,7 @@ int RunGames(const QStringList& arguments, const QString& programFolder) {
     if (!language)
         language = PlayerLanguage(programFolder);
 
-    EngineLibrary library(programFolder);
+    EngineLibrary library(folders);
     const EngineApi& engine = library.api();
     if (!engine.complete()) {
         QTextStream(stderr) << "vornel-cli: no sound engine available\n";

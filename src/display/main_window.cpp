@@ -46,7 +46,7 @@ QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text, 
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(const ProgramFolders& folders, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       closeGate_([this] { return EngineWorkRunning(); }, [this] { FormClose(); }) {
     setObjectName(QStringLiteral("TForm1"));
@@ -58,7 +58,7 @@ TForm1::TForm1(QWidget* parent)
             pendingCloseTimer_.stop();
     });
     CreateControls();
-    FormCreate();
+    FormCreate(folders);
 }
 
 TForm1::~TForm1() {
@@ -103,17 +103,17 @@ void TForm1::CreateControls() {
                           QRect(296, 172, 20, 21), false, true);
 }
 
-void TForm1::FormCreate() {
+void TForm1::FormCreate(const ProgramFolders& folders) {
     QThread::currentThread()->setPriority(QThread::HighestPriority);
     SetCaption(kInstanceLockName);
-    ProgramFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    ProgramFolder = folders.program;
 
     const bool japanese = QLocale::system().territory() == QLocale::Japan;
     settings_.LanguageInUse = japanese ? 1 : 0;
     settings_.LANGUAGE = settings_.LanguageInUse;
 
     auto clock = [this] { return Now(); };
-    engineLibrary_ = std::make_unique<EngineLibrary>(ProgramFolder);
+    engineLibrary_ = std::make_unique<EngineLibrary>(folders);
     controller_ =
         std::make_unique<PlaybackController>(player_, settings_, engineLibrary_->api(), levels_, *this, clock);
     controller_->ResetSongClock();

@@ -54,7 +54,7 @@ struct SecondaryWindows {
 class TForm1 : public QWidget, public PlayerView, public LoaderView {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(const ProgramFolders& folders, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Called once the other five windows exist.
@@ -104,7 +104,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(const ProgramFolders& folders);
     void FormShow();
     void CreateControls();
     void Timer1Timer();

@@ -17,8 +17,10 @@ import tempfile
 import time
 import unittest
 
+from session_support import (CAPTION, click, open_browser, open_browser_and_choose_first_game, wait_for_window,
+                             window_property, xdotool)
+
 BUILT_PROGRAM_FOLDER = sys.argv.pop(1)
-CAPTION = "Vornel v0.60a14"
 
 SETTINGS_KEYS_IN_ORDER = [
     "VERSION", "ROM_PATH", "WAV_PATH", "USER_WAV_FILENAME", "WAV_FILENAME_FORMAT", "MAIN_X", "MAIN_Y", "LIST",
@@ -28,35 +30,6 @@ SETTINGS_KEYS_IN_ORDER = [
     "STEREO_MIX", "AUTO_MOVE_ON", "REPEAT_ONE", "PEAKS", "HEXADECIMAL", "MINIMIZE_TO_SYSTRAY", "USE_DEFAULT_TIME",
     "DEFAULT_PLAYTIME", "FADEOUT", "FADEOUT_LENGTH", "REFRESH_RATE", "SCROLL_SPEED", "THEME", "KEEP_SCROLL",
     "ATTACH_WINDOW", "ALWAYS_ON_TOP", "LANGUAGE", "OPTION_TAB", "ALLOW_MULTI_INSTANCE"]
-
-
-def xdotool(*arguments, check=True):
-    result = subprocess.run(["xdotool", *arguments], capture_output=True, text=True, timeout=30)
-    if check and result.returncode != 0:
-        raise AssertionError(f"xdotool {arguments} failed: {result.stderr}")
-    return result.stdout.strip()
-
-
-def wait_for_window(name, timeout=20.0):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        pattern = "".join("\\" + c if c in "[]().*+?^$|\\" else c for c in name)
-        found = xdotool("search", "--onlyvisible", "--name", f"^{pattern}$", check=False)
-        if found:
-            return found.split()[0]
-        time.sleep(0.2)
-    raise AssertionError(f"no window named {name!r}")
-
-
-def window_property(window, name):
-    result = subprocess.run(["xprop", "-id", window, name], capture_output=True, text=True, timeout=30)
-    return result.stdout.strip()
-
-
-def click(window, x, y):
-    xdotool("mousemove", "--window", window, str(x), str(y))
-    xdotool("click", "1")
-    time.sleep(0.3)
 
 
 def settings_keys(path):
@@ -116,9 +89,7 @@ class PlayerSession(unittest.TestCase):
         player = self.start()
         main = wait_for_window(CAPTION)
         self.assertEqual(window_property(main, "_NET_WM_NAME"), f'_NET_WM_NAME(UTF8_STRING) = "{CAPTION}"')
-        click(main, 195, 182)  # Load
-        wait_for_window("Load ROM")
-        xdotool("key", "Return")  # the chooser has the focus: its first game, starhawk, starting at song 1
+        open_browser_and_choose_first_game(main)  # starhawk, starting at song 1
         time.sleep(1)
         click(main, 18, 182)  # record on: stops playback
         logging = wait_for_window(CAPTION + " - [Wave Logging]")
@@ -164,8 +135,7 @@ class PlayerSession(unittest.TestCase):
         self.write_settings("MIXING:=OFF")
         player = self.start()
         main = wait_for_window(CAPTION)
-        click(main, 195, 182)  # Load
-        wait_for_window("Load ROM")
+        open_browser(main)
         xdotool("type", "Lunar")
         xdotool("key", "Return")
         wait_for_window("M1 core returned an error")

@@ -1,0 +1,46 @@
+"""What the end-to-end sessions share: finding windows and driving them with
+xdotool as a person would, under an X server."""
+import subprocess
+import time
+
+CAPTION = "Vornel v0.60a14"
+
+
+def xdotool(*arguments, check=True):
+    result = subprocess.run(["xdotool", *arguments], capture_output=True, text=True, timeout=30)
+    if check and result.returncode != 0:
+        raise AssertionError(f"xdotool {arguments} failed: {result.stderr}")
+    return result.stdout.strip()
+
+
+def wait_for_window(name, timeout=20.0):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        pattern = "".join("\\" + c if c in "[]().*+?^$|\\" else c for c in name)
+        found = xdotool("search", "--onlyvisible", "--name", f"^{pattern}$", check=False)
+        if found:
+            return found.split()[0]
+        time.sleep(0.2)
+    raise AssertionError(f"no window named {name!r}")
+
+
+def window_property(window, name):
+    result = subprocess.run(["xprop", "-id", window, name], capture_output=True, text=True, timeout=30)
+    return result.stdout.strip()
+
+
+def click(window, x, y):
+    xdotool("mousemove", "--window", window, str(x), str(y))
+    xdotool("click", "1")
+    time.sleep(0.3)
+
+
+def open_browser(main):
+    click(main, 195, 182)  # Load
+    return wait_for_window("Load ROM")
+
+
+def open_browser_and_choose_first_game(main):
+    """Loads the browser's first game (starhawk), which starts at song 1."""
+    open_browser(main)
+    xdotool("key", "Return")  # the browser has the focus on its first game
