@@ -10,5 +10,6 @@ apt-get install -y --no-install-recommends \
     libzip-dev zipcmp libsdl2-dev libasound2-dev \
     libgtest-dev libgmock-dev googletest libbenchmark-dev \
     xvfb xauth xdotool x11-utils imagemagick openbox desktop-file-utils appstream dpkg-dev \
+    dbus libglib2.0-bin playerctl \
     fonts-dejavu-core fonts-noto-cjk fonts-wine \
     python3 clang-format

@@ -10,6 +10,7 @@
 #include "engine/wav_naming.h"
 #include "mixer/ui/mixer_window.h"
 #include "options/options_dialog.h"
+#include "platform/mpris_service.h"
 #include "tracklist/ui/track_list_window.h"
 
 #include <QApplication>
@@ -151,6 +152,19 @@ void TForm1::FormCreate(const ProgramFolders& folders) {
     loader_ = std::make_unique<GameLoader>(
         GameLoaderContext{player_, settings_, engineLibrary_->api(), levels_, *this, *this, *controller_, *events_,
                           catalogue_.Catalogue, mixer_, EnginePumpOn, ProgramFolder, catalogue_.ListFolder});
+
+    mediaControls_ = std::make_unique<MediaControlsBridge>(
+        MediaControlsBridge::Wiring{player_, catalogue_.Catalogue, *controller_,
+                                    [this] { return btnPlay->isEnabled(); }, [this] { AfterTransportAction(); },
+                                    [this] {
+                                        if (isMinimized())
+                                            showNormal();
+                                        raise();
+                                        activateWindow();
+                                    },
+                                    [this] { close(); }});
+    mpris_ = std::make_unique<MprisService>(*mediaControls_);
+    controller_->SetTransportChangeHook([this] { mpris_->StateChanged(); });
 
     Timer1.setInterval(settings_.MainTimerPeriod);
     connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
@@ -380,6 +394,8 @@ void TForm1::SetTransportEnabled(bool enabled) {
         button->setEnabled(enabled);
         button->update();
     }
+    if (mpris_)
+        mpris_->StateChanged();
 }
 
 void TForm1::SetLoadEnabled(bool enabled) {

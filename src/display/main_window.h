@@ -3,6 +3,7 @@
 #include "app/close_gate.h"
 #include "catalogue/catalogue.h"
 #include "common/settings.h"
+#include "display/media_controls_bridge.h"
 #include "engine/engine_event_handler.h"
 #include "engine/engine_library.h"
 #include "engine/game_loader.h"
@@ -32,6 +33,7 @@ class TForm4;
 class TForm5;
 class TForm6;
 class TIdleThread;
+class MprisService;
 
 // The caption of the main window while no WAV logging runs; also the name of
 // the single-instance lock.
@@ -132,6 +134,8 @@ private:
     std::unique_ptr<PlaybackController> controller_;
     std::unique_ptr<EngineEventHandler> events_;
     std::unique_ptr<GameLoader> loader_;
+    std::unique_ptr<MediaControlsBridge> mediaControls_;
+    std::unique_ptr<MprisService> mpris_;
     QPointer<TIdleThread> idleThread_;
     QTimer Timer1;
     CloseGate closeGate_;
