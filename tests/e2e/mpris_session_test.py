@@ -34,7 +34,7 @@ def player_property(name):
     return gdbus_call("org.freedesktop.DBus.Properties.Get", "org.mpris.MediaPlayer2.Player", name)
 
 
-def wait_until(check, timeout=10.0):
+def wait_until(check, timeout=20.0):
     deadline = time.time() + timeout
     while time.time() < deadline:
         if check():

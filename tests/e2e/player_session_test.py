@@ -188,6 +188,9 @@ class PlayerSession(unittest.TestCase):
         self.assertIn("Normal", window_property(main, "WM_STATE"))
         first.send_signal(signal.SIGTERM)
         self.assertEqual(first.wait(timeout=30), 0)
+        # A window manager that exits cleanly leaves no stale properties on the root window.
+        subprocess.run(["openbox", "--exit"], check=False)
+        manager.wait(timeout=10)
 
     def test_second_start_exits_unless_multiple_instances_are_allowed(self):
         first = self.start()

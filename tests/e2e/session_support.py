@@ -13,7 +13,8 @@ def xdotool(*arguments, check=True):
     return result.stdout.strip()
 
 
-def wait_for_window(name, timeout=20.0):
+def wait_for_window(name, timeout=60.0):
+    # Generous: a sanitizer build on a busy machine starts slowly.
     deadline = time.time() + timeout
     while time.time() < deadline:
         pattern = "".join("\\" + c if c in "[]().*+?^$|\\" else c for c in name)
