@@ -11,6 +11,9 @@ install(TARGETS vornel vornel-cli RUNTIME DESTINATION ${VORNEL_INSTALL_FOLDER})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/program/ DESTINATION ${VORNEL_INSTALL_FOLDER})
 install(DIRECTORY ${VORNEL_PROGRAM_FOLDER}/roms/ DESTINATION ${VORNEL_INSTALL_FOLDER}/roms
     FILES_MATCHING PATTERN "*.zip")
+# The demo themes' bitmaps are drawn at build time beside their colors.ini.
+install(DIRECTORY ${VORNEL_PROGRAM_FOLDER}/themes/ DESTINATION ${VORNEL_INSTALL_FOLDER}/themes
+    FILES_MATCHING PATTERN "*.bmp")
 foreach(program vornel vornel-cli)
     install(CODE "
         file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")

@@ -1,77 +1,124 @@
 #include "display/display_area.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QToolTip>
 
 namespace vornel {
 
-namespace {
-
-const QColor kBackground(0x10, 0x14, 0x18);
-const QColor kText(0x7C, 0xE0, 0x9C);
-const QColor kDim(0x4A, 0x7A, 0x5C);
-
-QString GlyphText(int glyph) {
-    switch (glyph) {
-    case 17:
-        return QStringLiteral("\u25B6");
-    case 19:
-        return QStringLiteral("\u275A\u275A");
-    default:
-        return QStringLiteral("\u25A0");
-    }
-}
-
-} // namespace
-
 DisplayArea::DisplayArea(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PaintBox1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFixedSize(kDisplayWidth, kDisplayHeight);
 }
 
-void DisplayArea::paintEvent(QPaintEvent*) {
+void DisplayArea::RenderDisplay(const FrameValues& values, bool advance) {
+    lastValues_ = values;
+    if (Minimized)
+        return;
+    const FrameDamage damage = renderer_.RenderFrame(values, advance);
+    if (damage.count == 0)
+        return;
+    // Painted at once: the frame reaches the screen within this tick, without
+    // another pass of the event loop.
+    QRegion changed;
+    for (int i = 0; i < damage.count; ++i)
+        changed += damage.rects[static_cast<std::size_t>(i)];
+    repaint(changed);
+}
+
+void DisplayArea::paintEvent(QPaintEvent* event) {
+    BufferLock& lock = renderer_.lock();
+    if (!lock.TryLock())
+        return; // a frame is being composed; it asks for its own paint
     QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(12);
-    painter.setFont(font);
-    const int width = this->width();
+    for (const QRect& area : event->region())
+        painter.drawImage(area, renderer_.DisplayBuffer(), area);
+    lock.Unlock();
+}
 
-    painter.setPen(kText);
-    QFont big = font;
-    big.setPixelSize(26);
-    big.setBold(true);
-    painter.setFont(big);
-    painter.drawText(QRect(8, 4, 120, 34), Qt::AlignLeft | Qt::AlignVCenter, GlyphText(texts_.StatusGlyph));
-    painter.drawText(QRect(width - 130, 4, 122, 34), Qt::AlignRight | Qt::AlignVCenter, texts_.TimeText);
+PointerContext DisplayArea::Context() {
+    PointerContext context;
+    context.line1Long = renderer_.Line1Scroll().TextWidth > kLineBoxWidth;
+    context.line2Long = renderer_.Line2Scroll().TextWidth > kLineBoxWidth;
+    context.line1Dragging = renderer_.Line1Scroll().Dragging;
+    context.line2Dragging = renderer_.Line2Scroll().Dragging;
+    context.listLoaded = listLoaded_ && listLoaded_();
+    return context;
+}
 
-    painter.setFont(font);
-    const auto elided = [&](const QString& text, int room) {
-        return painter.fontMetrics().elidedText(text, Qt::ElideRight, room);
-    };
-    painter.drawText(QRect(8, 42, width - 16, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                     elided(texts_.DisplayLine1, width - 16));
-    painter.drawText(QRect(8, 60, width - 16, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                     elided(texts_.DisplayLine2, width - 16));
-
-    painter.setPen(kDim);
-    const QStringList info{texts_.InfoYearMaker, texts_.InfoSystem, texts_.InfoHardware,
-                           texts_.InfoParent.isEmpty()
-                               ? texts_.InfoRomName
-                               : texts_.InfoRomName + QStringLiteral(" / ") + texts_.InfoParent};
-    int y = 82;
-    for (const QString& line : info) {
-        painter.drawText(QRect(8, y, width - 70, 16), Qt::AlignLeft | Qt::AlignVCenter, elided(line, width - 70));
-        y += 16;
+void DisplayArea::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int x = event->position().toPoint().x();
+    switch (PressAt(event->position().toPoint())) {
+    case DisplayPress::BeginDragLine2:
+        BeginLineDrag(renderer_.Line2Scroll(), x, kLineBoxWidth);
+        break;
+    case DisplayPress::BeginDragLine1:
+        BeginLineDrag(renderer_.Line1Scroll(), x, kLineBoxWidth);
+        break;
+    case DisplayPress::OnRelease:
+        break;
+    case DisplayPress::MoveWindow:
+        mover_.Begin(window(), event->globalPosition().toPoint());
+        break;
     }
+}
 
-    // Two vertical meters at the right edge, 48 steps each.
-    const int meterBottom = height() - 6;
-    const int meterHeight = meterBottom - 82;
-    const int levels[2] = {texts_.LevelL, texts_.LevelR};
-    for (int channel = 0; channel < 2; ++channel) {
-        const int x = width - 50 + channel * 22;
-        painter.fillRect(QRect(x, 82, 16, meterHeight), kBackground.lighter(160));
-        const int filled = meterHeight * levels[channel] / 48;
-        painter.fillRect(QRect(x, meterBottom - filled, 16, filled), levels[channel] >= 48 ? QColor(Qt::red) : kText);
+void DisplayArea::mouseMoveEvent(QMouseEvent* event) {
+    if (mover_.Following()) {
+        mover_.Follow(event->globalPosition().toPoint());
+        return;
+    }
+    const int x = event->position().toPoint().x();
+    for (TScrollLine* line : {&renderer_.Line2Scroll(), &renderer_.Line1Scroll()}) {
+        if (line->Dragging) {
+            MoveLineDrag(*line, x);
+            RenderDisplay(lastValues_, false);
+            return;
+        }
+    }
+    ApplyHover(HoverAt(event->position().toPoint(), Context()), event->globalPosition().toPoint());
+}
+
+void DisplayArea::ApplyHover(const DisplayHover& hover, QPoint globalPosition) {
+    if (!hover.changes)
+        return;
+    setCursor(hover.cursor);
+    if (!hover.hint || *hover.hint == toolTip())
+        return;
+    setToolTip(*hover.hint);
+    if (hover.hint->isEmpty())
+        QToolTip::hideText();
+    else if (QToolTip::isVisible())
+        QToolTip::showText(globalPosition, *hover.hint, this);
+}
+
+void DisplayArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (mover_.Following()) {
+        mover_.End();
+        return;
+    }
+    const DisplayRelease action = ReleaseAt(event->position().toPoint(), Context());
+    switch (action) {
+    case DisplayRelease::EndDragLine2:
+        EndLineDrag(renderer_.Line2Scroll(), Line2Rules(lastValues_.ScrollFactor));
+        unsetCursor();
+        break;
+    case DisplayRelease::EndDragLine1:
+        EndLineDrag(renderer_.Line1Scroll(), Line1Rules(lastValues_.ScrollFactor));
+        unsetCursor();
+        break;
+    case DisplayRelease::None:
+        break;
+    default:
+        Q_EMIT released(action);
+        break;
     }
 }
 

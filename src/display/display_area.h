@@ -1,39 +1,53 @@
 #pragma once
 
-#include <QString>
+#include "display/core/display_pointer.h"
+#include "display/core/display_renderer.h"
+#include "display/window_mover.h"
+
 #include <QWidget>
+
+#include <functional>
 
 namespace vornel {
 
-// What the main display shows in one frame.
-struct DisplayTexts {
-    QString DisplayLine1; // game title
-    QString DisplayLine2; // song text
-    QString InfoYearMaker;
-    QString InfoSystem;
-    QString InfoHardware;
-    QString InfoRomName;
-    QString InfoParent;
-    QString TimeText = QStringLiteral("00:00");
-    int StatusGlyph = 18;
-    int LevelL = 0; // 0..48
-    int LevelR = 0;
-};
-
-// The main window's display (PaintBox1): a plain rendering of the display
-// texts, the time and the level meters. GUI thread only.
+// PaintBox1, the main window's display: shows the frames the renderer
+// composes and handles the mouse on them (line drags, clicks on the
+// indicators, the digit row and the meters, moving the window from the
+// background). GUI thread only; lives as long as the main window.
 class DisplayArea : public QWidget {
     Q_OBJECT
 public:
     explicit DisplayArea(QWidget* parent = nullptr);
 
-    DisplayTexts& texts() { return texts_; }
+    DisplayRenderer& renderer() { return renderer_; }
+    // Whether a track list is loaded, for the list mode indicator's rules.
+    void SetListLoadedQuery(std::function<bool()> listLoaded) { listLoaded_ = std::move(listLoaded); }
+
+    // The application is minimised: no frames are drawn and no text scrolls.
+    bool Minimized = false;
+
+    // Composes a frame (with `advance` the lines scroll on) and copies what
+    // changed to the screen; nothing while minimised.
+    void RenderDisplay(const FrameValues& values, bool advance);
+
+Q_SIGNALS:
+    // A left-button release that toggles something (never the drag ends).
+    void released(vornel::DisplayRelease action);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    DisplayTexts texts_;
+    PointerContext Context();
+    void ApplyHover(const DisplayHover& hover, QPoint globalPosition);
+
+    DisplayRenderer renderer_;
+    FrameValues lastValues_;
+    std::function<bool()> listLoaded_;
+    WindowMover mover_;
 };
 
 } // namespace vornel

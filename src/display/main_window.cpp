@@ -6,11 +6,16 @@
 #include "catalogue/ui/rom_browser_dialog.h"
 #include "catalogue/ui/rom_info_dialog.h"
 #include "display/display_area.h"
+#include "display/main_context_menu.h"
+#include "display/picture_button.h"
 #include "display/song_text.h"
+#include "display/tray_controller.h"
+#include "display/volume_wedge.h"
 #include "engine/wav_naming.h"
 #include "mixer/ui/mixer_window.h"
 #include "options/options_dialog.h"
 #include "platform/mpris_service.h"
+#include "platform/program_folder.h"
 #include "tracklist/ui/track_list_window.h"
 
 #include <QApplication>
@@ -18,12 +23,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFrame>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
-#include <QToolButton>
 
 namespace vornel {
 
@@ -32,25 +37,35 @@ namespace {
 constexpr int kClientWidth = 388;
 constexpr int kClientHeight = 198;
 
-QToolButton* MakeButton(QWidget* parent, const char* name, const QString& text, const QString& hint, QRect place,
-                        bool checkable, bool enabled) {
-    auto* button = new QToolButton(parent);
+PictureButton* MakeButton(QWidget* parent, const char* name, const char* picture, const QString& hint, QRect place,
+                          bool checkable, bool enabled) {
+    auto* button = new PictureButton(QLatin1String(picture), parent);
     button->setObjectName(QLatin1String(name));
-    button->setText(text);
     button->setToolTip(hint);
     button->setGeometry(place);
     button->setCheckable(checkable);
     button->setEnabled(enabled);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
+}
+
+ProgramFolders WithDefaults(ProgramFolders folders) {
+    if (folders.program.isEmpty())
+        folders.program = ExecutableFolder();
+    if (folders.shipped.isEmpty())
+        folders.shipped = ExecutableFolder();
+    return folders;
 }
 
 } // namespace
 
-TForm1::TForm1(const ProgramFolders& folders, QWidget* parent)
+TForm1::TForm1(const ProgramFolders& folders, std::unique_ptr<AudioMixer> mixer, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      closeGate_([this] { return EngineWorkRunning(); }, [this] { FormClose(); }) {
+      ProgramFolder(WithDefaults(folders).program),
+      closeGate_([this] { return EngineWorkRunning(); }, [this] { FormClose(); }), themes_(ProgramFolder),
+      tray_(std::make_unique<TrayController>()), AudioMixer1(mixer ? std::move(mixer) : OpenSystemMixer()),
+      volume_(std::make_unique<VolumeControl>(*AudioMixer1)) {
     setObjectName(QStringLiteral("TForm1"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/controls/program.png")));
     clock_.start();
     pendingCloseTimer_.setInterval(10);
     connect(&pendingCloseTimer_, &QTimer::timeout, this, [this] {
@@ -58,8 +73,10 @@ TForm1::TForm1(const ProgramFolders& folders, QWidget* parent)
         if (!closeGate_.Pending())
             pendingCloseTimer_.stop();
     });
+    // The first debounced key acts at once, however soon after start-up.
+    keys_.LastKeyTime = Now() - KeyDebounce::Interval - 1;
     CreateControls();
-    FormCreate(folders);
+    FormCreate(WithDefaults(folders));
 }
 
 TForm1::~TForm1() {
@@ -76,38 +93,41 @@ std::uint32_t TForm1::Now() const {
 
 void TForm1::CreateControls() {
     setFixedSize(kClientWidth, kClientHeight);
+    Shape1 = new QWidget(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(-24, -1, 421, 167);
+    Shape1->setAutoFillBackground(true);
     PaintBox1 = new DisplayArea(this);
-    PaintBox1->setGeometry(6, 3, 376, 159);
+    PaintBox1->move(6, 3);
+    PaintBox1->SetListLoadedQuery([this] { return player_.ListLoaded; });
     auto* Bevel1 = new QFrame(this);
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setGeometry(-2, 165, 430, 2);
 
-    btnRec = MakeButton(this, "btnRec", QStringLiteral("\u25CF"), QStringLiteral("Toggle WAV Logging"),
-                        QRect(6, 171, 24, 22), true, false);
-    btnPrev = MakeButton(this, "btnPrev", QStringLiteral("|\u25C0"), QStringLiteral("Previous Track (Z key)"),
-                         QRect(36, 171, 28, 22), false, false);
-    btnPlay = MakeButton(this, "btnPlay", QStringLiteral("\u25B6"), QStringLiteral("Play (X key)"),
-                         QRect(64, 171, 28, 22), false, false);
-    btnPause = MakeButton(this, "btnPause", QStringLiteral("||"), QStringLiteral("Pause (C key)"),
-                          QRect(92, 171, 28, 22), false, false);
-    btnStop = MakeButton(this, "btnStop", QStringLiteral("\u25A0"), QStringLiteral("Stop (V key)"),
-                         QRect(120, 171, 28, 22), false, false);
-    btnNext = MakeButton(this, "btnNext", QStringLiteral("\u25B6|"), QStringLiteral("Next Track (B key)"),
-                         QRect(148, 171, 28, 22), false, false);
-    btnLoad = MakeButton(this, "btnLoad", QStringLiteral("\u23CF"), QStringLiteral("Load"), QRect(181, 171, 28, 22),
-                         false, true);
-    btnRepeat = MakeButton(this, "btnRepeat", QStringLiteral("\u21BB"), QStringLiteral("Repeat"),
-                           QRect(242, 172, 29, 21), true, true);
-    btnList = MakeButton(this, "btnList", QStringLiteral("L"), QStringLiteral("List Window"), QRect(274, 172, 20, 21),
-                         false, true);
-    btnMixer = MakeButton(this, "btnMixer", QStringLiteral("M"), QStringLiteral("Mixing Window"),
-                          QRect(296, 172, 20, 21), false, true);
+    btnRec =
+        MakeButton(this, "btnRec", "rec", QStringLiteral("Toggle WAV Logging"), QRect(6, 171, 24, 22), true, false);
+    btnPrev = MakeButton(this, "btnPrev", "prev", QStringLiteral("Previous Track (Z key)"), QRect(36, 171, 28, 22),
+                         false, false);
+    btnPlay = MakeButton(this, "btnPlay", "play", QStringLiteral("Play (X key)"), QRect(64, 171, 28, 22), false, false);
+    btnPause =
+        MakeButton(this, "btnPause", "pause", QStringLiteral("Pause (C key)"), QRect(92, 171, 28, 22), false, false);
+    btnStop =
+        MakeButton(this, "btnStop", "stop", QStringLiteral("Stop (V key)"), QRect(120, 171, 28, 22), false, false);
+    btnNext = MakeButton(this, "btnNext", "next", QStringLiteral("Next Track (B key)"), QRect(148, 171, 28, 22), false,
+                         false);
+    btnLoad = MakeButton(this, "btnLoad", "load", QStringLiteral("Load"), QRect(181, 171, 28, 22), false, true);
+    btnRepeat = MakeButton(this, "btnRepeat", "repeat", QStringLiteral("Repeat"), QRect(242, 172, 29, 21), true, true);
+    btnList = MakeButton(this, "btnList", "list", QStringLiteral("List Window"), QRect(274, 172, 20, 21), false, true);
+    btnMixer =
+        MakeButton(this, "btnMixer", "mixer", QStringLiteral("Mixing Window"), QRect(296, 172, 20, 21), false, true);
+    pbVolume = new VolumeWedge(*volume_, this);
+    pbVolume->move(324, 172);
+    CreateMenus();
 }
 
 void TForm1::FormCreate(const ProgramFolders& folders) {
     QThread::currentThread()->setPriority(QThread::HighestPriority);
     SetCaption(kInstanceLockName);
-    ProgramFolder = folders.program;
 
     const bool japanese = QLocale::system().territory() == QLocale::Japan;
     settings_.LanguageInUse = japanese ? 1 : 0;
@@ -149,6 +169,9 @@ void TForm1::FormCreate(const ProgramFolders& folders) {
     }
     player_.TrackList.clear();
 
+    volume_->ChooseMixerLine();
+    AudioMixer1->SetChangeHandler([this] { pbVolume->ReadVolume(); });
+
     loader_ = std::make_unique<GameLoader>(
         GameLoaderContext{player_, settings_, engineLibrary_->api(), levels_, *this, *this, *controller_, *events_,
                           catalogue_.Catalogue, mixer_, EnginePumpOn, ProgramFolder, catalogue_.ListFolder});
@@ -169,46 +192,54 @@ void TForm1::FormCreate(const ProgramFolders& folders) {
     Timer1.setInterval(settings_.MainTimerPeriod);
     connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
-    connect(btnPlay, &QToolButton::clicked, this, [this] {
+    connect(btnPlay, &QAbstractButton::clicked, this, [this] {
         controller_->btnPlayClick();
         AfterTransportAction();
     });
-    connect(btnPause, &QToolButton::clicked, this, [this] {
+    connect(btnPause, &QAbstractButton::clicked, this, [this] {
         controller_->btnPauseClick();
         AfterTransportAction();
     });
-    connect(btnStop, &QToolButton::clicked, this, [this] {
+    connect(btnStop, &QAbstractButton::clicked, this, [this] {
         controller_->btnStopClick();
         AfterTransportAction();
     });
-    connect(btnNext, &QToolButton::clicked, this, [this] {
+    connect(btnNext, &QAbstractButton::clicked, this, [this] {
         controller_->btnNextClick(true);
         AfterTransportAction();
     });
-    connect(btnPrev, &QToolButton::clicked, this, [this] {
+    connect(btnPrev, &QAbstractButton::clicked, this, [this] {
         controller_->btnPrevClick(true);
         AfterTransportAction();
     });
-    connect(btnRepeat, &QToolButton::clicked, this, [this](bool pressed) { controller_->btnRepeatClick(pressed); });
-    connect(btnRec, &QToolButton::clicked, this, [this](bool pressed) {
+    connect(btnRepeat, &QAbstractButton::clicked, this, [this](bool pressed) { controller_->btnRepeatClick(pressed); });
+    connect(btnRec, &QAbstractButton::clicked, this, [this](bool pressed) {
         controller_->btnRecClick(pressed);
         AfterTransportAction();
     });
-    connect(btnLoad, &QToolButton::clicked, this, [this] { loader_->btnLoadClick(); });
-    connect(btnList, &QToolButton::clicked, this, [this] { controller_->btnListClick(); });
+    connect(btnLoad, &QAbstractButton::clicked, this, &TForm1::LoadGame);
+    connect(btnList, &QAbstractButton::clicked, this, [this] { controller_->btnListClick(); });
+
+    connect(PaintBox1, &DisplayArea::released, this, &TForm1::PaintBox1Released);
 
     setFixedSize(kClientWidth, kClientHeight);
+}
+
+void TForm1::TrackListEntryActivated(int index) {
+    controller_->PlayTrackListEntry(index);
+    AfterTransportAction();
+}
+
+void TForm1::StepVolume(int delta) {
+    pbVolume->StepVolume(delta);
 }
 
 void TForm1::AttachWindows(const SecondaryWindows& windows) {
     windows_ = windows;
     connect(windows_.trackList, &TForm2::visibilityChanged, this, [this](bool shown) { settings_.LIST = shown; });
-    connect(windows_.trackList, &TForm2::entryActivated, this, [this](int index) {
-        controller_->PlayTrackListEntry(index);
-        AfterTransportAction();
-    });
+    connect(windows_.trackList, &TForm2::entryActivated, this, &TForm1::TrackListEntryActivated);
     connect(windows_.mixer, &TForm6::visibilityChanged, this, [this](bool shown) { settings_.MIXING = shown; });
-    connect(btnMixer, &QToolButton::clicked, this, [this] {
+    connect(btnMixer, &QAbstractButton::clicked, this, [this] {
         if (settings_.MIXING)
             windows_.mixer->close();
         else
@@ -225,7 +256,9 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
+    pbVolume->ReadVolume();
     controller_->SetHexMode(settings_.HEXADECIMAL);
+    Theme(settings_.THEME);
     const QScreen* screen = this->screen();
     if (screen && screen->virtualGeometry().contains(QPoint(settings_.MAIN_X, settings_.MAIN_Y)))
         move(settings_.MAIN_X, settings_.MAIN_Y);
@@ -249,10 +282,39 @@ void TForm1::FormShow() {
     ApplyAlwaysOnTop(settings_.ALWAYS_ON_TOP);
 }
 
+void TForm1::Theme(const QString& name) {
+    if (const std::optional<ThemeMessage> message = themes_.Load(name)) {
+        if (message->icon == ThemeMessage::Icon::Warning)
+            QMessageBox::warning(this, message->caption, message->text);
+        else
+            QMessageBox::critical(this, message->caption, message->text);
+    }
+    const ThemeData& theme = themes_.current();
+    QPalette frame = Shape1->palette();
+    frame.setColor(QPalette::Window, ThemeColor(theme.values.MW_FRAMECOLOR));
+    Shape1->setPalette(frame);
+    if (windows_.trackList) {
+        windows_.trackList->SetThemeColors(ThemeColor(theme.values.MW_FRAMECOLOR), ThemeColor(theme.values.LW_BGCOLOR),
+                                           ThemeColor(theme.values.LW_FONTCOLOR));
+    }
+    PaintBox1->renderer().SetTheme(theme);
+    settings_.THEME = themes_.name();
+    RenderStill();
+}
+
+// A frame without scrolling, so that a change shows at once even while the
+// main timer is stopped.
+void TForm1::RenderStill() {
+    PaintBox1->RenderDisplay(CurrentFrameValues(), false);
+}
+
 void TForm1::ApplyAlwaysOnTop(bool on) {
+    PopupMenu1->Alwaysontop1->setChecked(on);
     QWidget* const stacked[] = {this, windows_.trackList, windows_.mixer};
     for (QWidget* window : stacked) {
-        if (!window)
+        // Changing the flag re-creates a shown window; it runs on every
+        // activation, so only a real change may do that.
+        if (!window || window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
             continue;
         const bool visible = window->isVisible();
         window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
@@ -372,25 +434,22 @@ void TForm1::AfterTransportAction() {
         windows_.trackList->SetPlayingIndex(player_.CurIndex);
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() == Qt::ControlModifier && event->key() == Qt::Key_Q) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+// A game counts as loaded while the play button is enabled.
+bool TForm1::GameLoaded() const {
+    return btnPlay->isEnabled();
 }
 
 // PlayerView
 
 void TForm1::ShowSongText(int number) {
-    const SongText text = BuildSongText(player_, number, settings_.HEXADECIMAL, PaintBox1->texts().InfoRomName);
+    const SongText text =
+        BuildSongText(player_, number, settings_.HEXADECIMAL, PaintBox1->renderer().texts().InfoRomName);
     SetTrayTip(text.trayTip);
-    PaintBox1->texts().DisplayLine2 = text.line2;
-    PaintBox1->update();
+    PaintBox1->renderer().texts().DisplayLine2 = text.line2;
 }
 
 void TForm1::SetTransportEnabled(bool enabled) {
-    for (QToolButton* button : {btnPrev, btnPlay, btnPause, btnNext, btnStop, btnRec}) {
+    for (PictureButton* button : {btnPrev, btnPlay, btnPause, btnNext, btnStop, btnRec}) {
         button->setEnabled(enabled);
         button->update();
     }
@@ -415,7 +474,7 @@ void TForm1::SetCaption(const QString& caption) {
 }
 
 void TForm1::SetTrayTip(const QString& text) {
-    trayTip_ = text;
+    tray_->SetTrayTip(text);
 }
 
 void TForm1::SetMainTimerEnabled(bool enabled) {
@@ -454,15 +513,36 @@ void TForm1::RepaintTrackList() {
     windows_.trackList->SetPlayingIndex(player_.CurIndex);
 }
 
-void TForm1::ResetLine2Scroll() {}
+void TForm1::ResetLine2Scroll() {
+    TScrollLine& line = PaintBox1->renderer().Line2Scroll();
+    line.Offset = 0;
+    line.WaitTicks = 0;
+}
+
+FrameValues TForm1::CurrentFrameValues() const {
+    FrameValues values;
+    values.CurSong = player_.CurSong;
+    values.StatusGlyph = player_.StatusGlyph;
+    values.TimeMinText = player_.TimeMinText;
+    values.TimeSecText = player_.TimeSecText;
+    values.PauseBlinkCount = player_.PauseBlinkCount;
+    values.NormalizeOn = player_.NormalizeOn;
+    values.ListMode = player_.ListMode;
+    values.AutoMoveOn = settings_.AUTO_MOVE_ON;
+    values.Hexadecimal = settings_.HEXADECIMAL;
+    values.Peaks = settings_.PEAKS;
+    values.KeepScroll = settings_.KEEP_SCROLL;
+    values.ScrollFactor = settings_.ScrollFactor;
+    return values;
+}
 
 void TForm1::StepMetersAndRender() {
-    DisplayTexts& texts = PaintBox1->texts();
-    texts.TimeText = player_.TimeMinText + QLatin1Char(':') + player_.TimeSecText;
-    texts.StatusGlyph = player_.StatusGlyph;
-    texts.LevelL = levels_.DelayedLevelL();
-    texts.LevelR = levels_.DelayedLevelR();
-    PaintBox1->update();
+    int left = levels_.DelayedLevelL();
+    int right = levels_.DelayedLevelR();
+    StepMeters(PaintBox1->renderer().meters(), left, right, player_.Paused);
+    if (player_.Paused)
+        levels_.ClearDelayedLevels();
+    PaintBox1->RenderDisplay(CurrentFrameValues(), true);
 }
 
 void TForm1::ProcessPendingMessages() {
@@ -511,7 +591,7 @@ void TForm1::ShowListMessage(const QString& text) {
 
 void TForm1::SetGameTexts(const QString& title, const QString& yearMaker, const QString& system,
                           const QString& hardware, const QString& romName, const QString& parent) {
-    DisplayTexts& texts = PaintBox1->texts();
+    DisplayTexts& texts = PaintBox1->renderer().texts();
     texts.DisplayLine1 = title;
     texts.DisplayLine2.clear();
     texts.InfoYearMaker = yearMaker;
@@ -519,7 +599,6 @@ void TForm1::SetGameTexts(const QString& title, const QString& yearMaker, const 
     texts.InfoHardware = hardware;
     texts.InfoRomName = romName;
     texts.InfoParent = parent;
-    PaintBox1->update();
 }
 
 void TForm1::ResetMixerRows() {

@@ -2,8 +2,13 @@
 
 #include "app/close_gate.h"
 #include "catalogue/catalogue.h"
+#include "common/key_debounce.h"
 #include "common/settings.h"
+#include "display/core/display_pointer.h"
+#include "display/core/display_renderer.h"
+#include "display/core/theme_store.h"
 #include "display/media_controls_bridge.h"
+#include "display/window_mover.h"
 #include "engine/engine_event_handler.h"
 #include "engine/engine_library.h"
 #include "engine/game_loader.h"
@@ -13,6 +18,7 @@
 #include "engine/player_view.h"
 #include "mixer/mixer_files.h"
 #include "mixer/mixer_state.h"
+#include "platform/audio_mixer.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -22,11 +28,14 @@
 #include <atomic>
 #include <memory>
 
-class QToolButton;
-
 namespace vornel {
 
 class DisplayArea;
+class MainContextMenu;
+class PictureButton;
+class TrayController;
+class VolumeControl;
+class VolumeWedge;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -56,7 +65,10 @@ struct SecondaryWindows {
 class TForm1 : public QWidget, public PlayerView, public LoaderView {
     Q_OBJECT
 public:
-    explicit TForm1(const ProgramFolders& folders, QWidget* parent = nullptr);
+    // Empty folders default to the executable's folder, `mixer` to the
+    // system's audio mixer.
+    explicit TForm1(const ProgramFolders& folders = {}, std::unique_ptr<AudioMixer> mixer = nullptr,
+                    QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Called once the other five windows exist.
@@ -69,6 +81,20 @@ public:
     // Runs the shutdown sequence once and ends the message loop. Reached
     // through close(), whose close gate keeps it out of engine work.
     void FormClose();
+
+    // Loads theme `name` (empty: the built-in theme), shows the message of a
+    // failed load, applies the colours and sets THEME.
+    void Theme(const QString& name);
+
+    // ApplyAlwaysOnTop: the main, track list and mixer windows topmost or
+    // not, then each raised without activating it.
+    void ApplyAlwaysOnTop(bool on);
+
+    // Read-only views of the player for the windows and tests.
+    const PlayerState& player() const { return player_; }
+    const Settings& settings() const { return settings_; }
+    DisplayArea* display() const { return PaintBox1; }
+    TrayController& tray() const { return *tray_; }
 
     // PlayerView
     void ShowSongText(int number) override;
@@ -104,6 +130,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void FormCreate(const ProgramFolders& folders);
@@ -111,10 +143,34 @@ private:
     void CreateControls();
     void Timer1Timer();
     void WriteSettingsFile();
-    void ApplyAlwaysOnTop(bool on);
     void AfterTransportAction();
     bool EngineWorkRunning() const;
     static void DismissModalDialogs();
+    void RenderStill();
+
+    // Input (main_window_input.cpp).
+    void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void PaintBox1Released(DisplayRelease action);
+    void ToggleNormalize();
+    void ToggleListMode();
+    void ToggleAutoMove();
+    void LoadGame();
+    void PlayOrPlaySelected();
+    void TrackListEntryActivated(int index);
+    // StepVolume: the volume control's level moves by `delta` (of 65535).
+    void StepVolume(int delta);
+
+    // Menus, tray, minimise and restore (main_window_menus.cpp).
+    void CreateMenus();
+    void PopupMenu1Popup();
+    void PopupMenu2Popup();
+    void TrackListFontClick();
+    void ApplicationMinimized();
+    void ApplicationRestored();
+    void TrayDoubleClicked();
+    void HideSecondaryWindowsKeepingSettings();
+    bool GameLoaded() const;
+    FrameValues CurrentFrameValues() const;
     std::uint32_t Now() const;
 
     QString ProgramFolder;
@@ -140,20 +196,29 @@ private:
     QTimer Timer1;
     CloseGate closeGate_;
     QTimer pendingCloseTimer_; // runs a close that had to wait for engine work
-    QString trayTip_;
+    KeyDebounce keys_;
+    WindowMover mover_;
+    bool Minimized = false;
 
     SecondaryWindows windows_;
+    ThemeStore themes_;
+    QWidget* Shape1 = nullptr;
     DisplayArea* PaintBox1 = nullptr;
-    QToolButton* btnRec = nullptr;
-    QToolButton* btnPrev = nullptr;
-    QToolButton* btnPlay = nullptr;
-    QToolButton* btnPause = nullptr;
-    QToolButton* btnStop = nullptr;
-    QToolButton* btnNext = nullptr;
-    QToolButton* btnLoad = nullptr;
-    QToolButton* btnRepeat = nullptr;
-    QToolButton* btnList = nullptr;
-    QToolButton* btnMixer = nullptr;
+    PictureButton* btnRec = nullptr;
+    PictureButton* btnPrev = nullptr;
+    PictureButton* btnPlay = nullptr;
+    PictureButton* btnPause = nullptr;
+    PictureButton* btnStop = nullptr;
+    PictureButton* btnNext = nullptr;
+    PictureButton* btnLoad = nullptr;
+    PictureButton* btnRepeat = nullptr;
+    PictureButton* btnList = nullptr;
+    PictureButton* btnMixer = nullptr;
+    MainContextMenu* PopupMenu1 = nullptr;
+    std::unique_ptr<TrayController> tray_;
+    std::unique_ptr<AudioMixer> AudioMixer1;
+    std::unique_ptr<VolumeControl> volume_;
+    VolumeWedge* pbVolume = nullptr;
 };
 
 } // namespace vornel

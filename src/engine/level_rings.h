@@ -27,6 +27,12 @@ public:
     // Sets every used slot and the delayed levels to 0.
     void Clear();
 
+    // Sets the delayed levels to 0 (the meters fall to zero while paused).
+    void ClearDelayedLevels() {
+        delayedL_.store(0, std::memory_order_relaxed);
+        delayedR_.store(0, std::memory_order_relaxed);
+    }
+
     int DelayedLevelL() const { return delayedL_.load(std::memory_order_relaxed); }
     int DelayedLevelR() const { return delayedR_.load(std::memory_order_relaxed); }
     int LevelRingPos() const { return position_.load(std::memory_order_relaxed); }

@@ -5,7 +5,8 @@ Runs under an X server (ctest starts it through xvfb-run) and drives the
 windows with xdotool, as a person would: load a demo game through the
 chooser, record a list as it advances by itself, close. Then checks what
 the program wrote. Also checks SIGTERM, closing during a load, the window
-titles the desktop shows and the single-instance guard.
+titles the desktop shows, the single-instance guard, and that the display
+shows exactly the frames its renderer composes in-process.
 """
 import os
 import shutil
@@ -21,6 +22,8 @@ from session_support import (CAPTION, click, open_browser, open_browser_and_choo
                              window_property, xdotool)
 
 BUILT_PROGRAM_FOLDER = sys.argv.pop(1)
+FRAME_DUMP = sys.argv.pop(1)  # display_frame_dump: composes a display frame in-process
+DISPLAY_AREA = "376x159+6+3"  # PaintBox1 in the main window's client area
 
 SETTINGS_KEYS_IN_ORDER = [
     "VERSION", "ROM_PATH", "WAV_PATH", "USER_WAV_FILENAME", "WAV_FILENAME_FORMAT", "MAIN_X", "MAIN_Y", "LIST",
@@ -30,6 +33,12 @@ SETTINGS_KEYS_IN_ORDER = [
     "STEREO_MIX", "AUTO_MOVE_ON", "REPEAT_ONE", "PEAKS", "HEXADECIMAL", "MINIMIZE_TO_SYSTRAY", "USE_DEFAULT_TIME",
     "DEFAULT_PLAYTIME", "FADEOUT", "FADEOUT_LENGTH", "REFRESH_RATE", "SCROLL_SPEED", "THEME", "KEEP_SCROLL",
     "ATTACH_WINDOW", "ALWAYS_ON_TOP", "LANGUAGE", "OPTION_TAB", "ALLOW_MULTI_INSTANCE"]
+
+
+def differing_pixels(first, second):
+    result = subprocess.run(["compare", "-metric", "AE", first, second, "null:"], capture_output=True, text=True,
+                            timeout=30)
+    return int(float(result.stderr.split()[0]))
 
 
 def settings_keys(path):
@@ -210,6 +219,31 @@ class PlayerSession(unittest.TestCase):
         for process in (second, first):
             process.send_signal(signal.SIGTERM)
             self.assertEqual(process.wait(timeout=30), 0)
+
+
+    def assert_display_shows(self, window, *frame):
+        shot = self.path("shot.png")
+        expected = self.path("expected.png")
+        subprocess.run(["import", "-window", window, "-crop", DISPLAY_AREA, "+repage", shot], check=True, timeout=30)
+        subprocess.run([FRAME_DUMP, expected, *frame], check=True, timeout=30,
+                       env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime))
+        self.assertEqual(differing_pixels(shot, expected), 0)
+
+    def test_display_shows_the_frames_its_renderer_composes(self):
+        # Two states that stand still: no game, and a demo game stopped after
+        # its meters and peak markers have fallen.
+        self.write_settings("MIXING:=OFF", "LIST:=OFF")
+        self.start()
+        main = wait_for_window(CAPTION)
+        time.sleep(1)
+        self.assert_display_shows(main)
+        open_browser_and_choose_first_game(main)  # starhawk, song 1
+        time.sleep(2)
+        click(main, 134, 182)  # Stop
+        time.sleep(3)
+        self.assert_display_shows(main, "song=1", "line1=Star Hawk Patrol", "line2=#1 Coin In",
+                                  "maker=1987 Data East", "system=Kestrel Sound Board",
+                                  "hardware=KPSG-5 @ 2 MHz, 8-bit DAC", "rom=starhawk", "listmode=1")
 
 
 if __name__ == "__main__":

@@ -27,7 +27,8 @@ player = subprocess.Popen([os.path.join(root, "usr", "bin", "vornel")], env=envi
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 try:
     main = wait_for_window(CAPTION)
-    for seeded in ("lists/en/starhawk.lst", "lists/jp/vm1.txt", "m1cfg/default.cfg", "roms/starhawk.zip", "waves"):
+    for seeded in ("lists/en/starhawk.lst", "lists/jp/vm1.txt", "m1cfg/default.cfg", "roms/starhawk.zip", "waves",
+                   "themes/Midnight/back.bmp", "themes/Meadow/colors.ini"):
         assert os.path.exists(os.path.join(program, seeded)), f"not seeded: {seeded}"
     # On a first run the mixer window may open over the main window: move it aside, as a person would.
     for window in xdotool("search", "--onlyvisible", "--name", "^Mixing$", check=False).split():

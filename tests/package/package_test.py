@@ -42,6 +42,7 @@ def main():
         for path in ("usr/bin/vornel", "usr/bin/vornel-cli", "usr/lib/vornel/m1drivers.ini",
                      "usr/lib/vornel/roms/starhawk.zip", "usr/lib/vornel/lists/en/starhawk.lst",
                      "usr/lib/vornel/lists/jp/vm1.txt", "usr/lib/vornel/m1cfg/default.cfg",
+                     "usr/lib/vornel/themes/Midnight/colors.ini", "usr/lib/vornel/themes/Midnight/back.bmp",
                      "usr/share/applications/vornel.desktop", "usr/share/icons/hicolor/48x48/apps/vornel.png",
                      "usr/share/icons/hicolor/scalable/apps/vornel.svg",
                      "usr/share/metainfo/org.vornel.Vornel.metainfo.xml"):

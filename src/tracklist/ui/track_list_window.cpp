@@ -2,6 +2,7 @@
 
 #include "tracklist/time_values.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QLabel>
@@ -55,6 +56,10 @@ void TForm2::SetEntries(const TrackListEntries& entries, bool hexadecimal) {
             text += QStringLiteral("  [") + FormatTime(entry.PlayTime) + QLatin1Char(']');
         ListBox1_->addItem(text);
     }
+    if (rowHeight_ > 0) {
+        for (int row = 0; row < ListBox1_->count(); ++row)
+            ListBox1_->item(row)->setSizeHint(QSize(0, rowHeight_));
+    }
     SetPlayingIndex(playingIndex_);
 }
 
@@ -83,6 +88,28 @@ int TForm2::SelectedIndex() const {
 
 void TForm2::SetGainText(const QString& text) {
     lblGain_->setText(text);
+}
+
+void TForm2::SetThemeColors(const QColor& panel, const QColor& background, const QColor& text) {
+    QPalette window = palette();
+    window.setColor(QPalette::Window, panel);
+    // The labels on the panel take the list's text colour, readable on the
+    // theme's panel whatever its brightness.
+    window.setColor(QPalette::WindowText, text);
+    setPalette(window);
+    setAutoFillBackground(true);
+    QPalette list = ListBox1_->palette();
+    list.setColor(QPalette::Base, background);
+    list.setColor(QPalette::Text, text);
+    ListBox1_->setPalette(list);
+    ListBox1_->viewport()->update();
+}
+
+void TForm2::SetListFont(const QFont& font) {
+    ListBox1_->setFont(font);
+    rowHeight_ = QFontMetrics(font).height() + 3;
+    for (int row = 0; row < ListBox1_->count(); ++row)
+        ListBox1_->item(row)->setSizeHint(QSize(0, rowHeight_));
 }
 
 void TForm2::SetClipNotice(bool clipped) {

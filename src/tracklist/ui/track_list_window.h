@@ -25,6 +25,11 @@ public:
     void SetGainText(const QString& text);
     void SetClipNotice(bool clipped);
     void FocusList();
+    // Theme colours: the panel behind the list, the list's background and
+    // its text (also the labels' text); the list is repainted.
+    void SetThemeColors(const QColor& panel, const QColor& background, const QColor& text);
+    // The list's font; rows are the font's pixel height plus 3 high.
+    void SetListFont(const QFont& font);
 
 Q_SIGNALS:
     void visibilityChanged(bool shown);
@@ -41,6 +46,7 @@ private:
     int playingIndex_ = -1;
     TrackListEntries shownEntries_;
     bool shownHexadecimal_ = false;
+    int rowHeight_ = 0;
 };
 
 } // namespace vornel

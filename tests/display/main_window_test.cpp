@@ -1,0 +1,312 @@
+// The main window driven as a user drives it, with Qt's input simulation on
+// the offscreen platform: keys, clicks and drags on the display, the window
+// body, minimising.
+#include "catalogue/ui/rom_browser_dialog.h"
+#include "catalogue/ui/rom_info_dialog.h"
+#include "display/display_area.h"
+#include "display/main_context_menu.h"
+#include "display/main_window.h"
+#include "display/tray_controller.h"
+#include "fake_mixer.h"
+#include "mixer/ui/mixer_window.h"
+#include "options/options_dialog.h"
+#include "tracklist/ui/track_list_window.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vornel {
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        auto mixer = std::make_unique<testing::FakeMixer>(QStringList{QStringLiteral("Master")});
+        mixer_ = mixer.get();
+        mixer_->ChangeFromOutside(0, 30000);
+        const QString folder = folder_.path() + QLatin1Char('/');
+        form_ = std::make_unique<TForm1>(ProgramFolders{folder, folder}, std::move(mixer));
+        SecondaryWindows windows;
+        windows.trackList = new TForm2(form_.get());
+        windows.romBrowser = new TForm3(form_.get());
+        windows.options = new TForm4(form_.get());
+        windows.romInfo = new TForm5(form_.get());
+        windows.mixer = new TForm6(form_.get());
+        form_->AttachWindows(windows);
+    }
+
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(form_.get(), static_cast<Qt::Key>(key), modifiers);
+    }
+    void Click(QPoint at) { QTest::mouseClick(form_->display(), Qt::LeftButton, Qt::NoModifier, at); }
+    bool Playing() const { return form_->player().Playing && !form_->player().Paused; }
+
+    QTemporaryDir folder_;
+    testing::FakeMixer* mixer_ = nullptr;
+    std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(MainWindowTest, TransportKeysDoNothingWithoutAGame) {
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {Qt::Key_Z, Qt::NoModifier},      {Qt::Key_X, Qt::NoModifier},        {Qt::Key_C, Qt::NoModifier},
+        {Qt::Key_V, Qt::NoModifier},      {Qt::Key_B, Qt::NoModifier},        {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_4, Qt::KeypadModifier},    {Qt::Key_5, Qt::KeypadModifier},
+        {Qt::Key_6, Qt::KeypadModifier},  {Qt::Key_Plus, Qt::KeypadModifier}, {Qt::Key_Minus, Qt::KeypadModifier}};
+    for (const auto& key : keys) {
+        Key(key.key, key.modifiers);
+        QTest::qWait(135);
+        EXPECT_FALSE(form_->player().Playing) << key.key;
+        EXPECT_EQ(form_->player().StatusGlyph, GlyphStopped) << key.key;
+        EXPECT_EQ(form_->player().CurSong, -1) << key.key;
+    }
+}
+
+TEST_F(MainWindowTest, LoadKeysOpenTheGameChooserWithoutAGame) {
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_O, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                         std::pair{Qt::Key_0, Qt::KeyboardModifiers(Qt::KeypadModifier)}}) {
+        bool chooserShown = false;
+        QTimer::singleShot(200, [&chooserShown] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                chooserShown = modal->inherits("vornel::TForm3");
+                modal->close();
+            }
+        });
+        Key(key, modifiers);
+        EXPECT_TRUE(chooserShown) << key;
+    }
+    // The digit 0 above the letters is no load key.
+    bool anyModal = false;
+    QTimer::singleShot(200, [&anyModal] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            anyModal = true;
+            modal->close();
+        }
+    });
+    Key(Qt::Key_0);
+    QTest::qWait(300);
+    EXPECT_FALSE(anyModal);
+}
+
+TEST_F(MainWindowTest, ArrowKeysAndTheWheelChangeTheVolumeWithoutAGame) {
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    Key(Qt::Key_Up);
+    EXPECT_EQ(mixer_->Level(0), 30000 + 2048);
+    Key(Qt::Key_Down, Qt::KeypadModifier);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(mixer_->Level(0), 30000 - 2048);
+    QWheelEvent wheel(QPointF(100, 100), form_->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form_.get(), &wheel);
+    EXPECT_EQ(mixer_->Level(0), 30000 - 2 * 2048);
+    auto* wedge = form_->findChild<QWidget*>(QStringLiteral("pbVolume"));
+    ASSERT_TRUE(wedge);
+    EXPECT_EQ(wedge->toolTip(), QStringLiteral("Volume: %1%").arg(47 * (30000 - 2 * 2048) / 65535 * 100 / 47));
+}
+
+TEST_F(MainWindowTest, DebouncedKeysActOnceIn130MsButStopNever) {
+    form_->SetTransportEnabled(true); // a game counts as loaded
+    Key(Qt::Key_X);
+    EXPECT_TRUE(Playing());
+    Key(Qt::Key_V); // never debounced
+    EXPECT_FALSE(form_->player().Playing);
+    Key(Qt::Key_X); // within 130 ms of the first X
+    EXPECT_FALSE(form_->player().Playing);
+    QTest::qWait(140);
+    Key(Qt::Key_X, Qt::ControlModifier); // Ctrl+X plays like X
+    EXPECT_TRUE(Playing());
+    Key(Qt::Key_C); // shares the debounce with X
+    EXPECT_TRUE(Playing());
+    QTest::qWait(140);
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(form_->player().Paused);
+    Key(Qt::Key_V);
+    Key(Qt::Key_V);
+    EXPECT_FALSE(form_->player().Playing);
+}
+
+TEST_F(MainWindowTest, CtrlQClosesOnlyWithExactlyCtrl) {
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    Key(Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(form_->isVisible());
+    Key(Qt::Key_Q);
+    EXPECT_TRUE(form_->isVisible());
+    Key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form_->isVisible());
+}
+
+TEST_F(MainWindowTest, DisplayClicksToggleHexPeaksAndNothingForListModeWithoutAList) {
+    const bool hex = form_->settings().HEXADECIMAL;
+    Click(QPoint(100, 15)); // digit row
+    EXPECT_EQ(form_->settings().HEXADECIMAL, !hex);
+    Click(QPoint(250, 25));
+    EXPECT_EQ(form_->settings().HEXADECIMAL, hex);
+
+    const bool peaks = form_->settings().PEAKS;
+    Click(QPoint(12, 100)); // meters
+    EXPECT_EQ(form_->settings().PEAKS, !peaks);
+
+    Click(QPoint(327, 15)); // list mode icon, no list loaded
+    EXPECT_FALSE(form_->player().ListMode);
+
+    const bool autoMove = form_->settings().AUTO_MOVE_ON;
+    Click(QPoint(350, 20));
+    EXPECT_EQ(form_->settings().AUTO_MOVE_ON, !autoMove);
+    const bool normalize = form_->player().NormalizeOn;
+    Click(QPoint(300, 20));
+    EXPECT_EQ(form_->player().NormalizeOn, !normalize);
+    EXPECT_EQ(form_->settings().NORMALIZE, !normalize);
+
+    // Other buttons do nothing.
+    QTest::mouseClick(form_->display(), Qt::RightButton, Qt::NoModifier, QPoint(100, 15));
+    EXPECT_EQ(form_->settings().HEXADECIMAL, hex);
+}
+
+TEST_F(MainWindowTest, PressOnTheBackgroundMovesTheWindowButNotOnATitleThatFits) {
+    form_->move(100, 100);
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    const QPoint start = form_->pos();
+    DisplayArea* display = form_->display();
+
+    display->renderer().texts().DisplayLine1 = QStringLiteral("Short");
+    form_->StepMetersAndRender();
+    QTest::mousePress(display, Qt::LeftButton, Qt::NoModifier, QPoint(60, 48));
+    QTest::mouseMove(display, QPoint(90, 60));
+    QTest::mouseRelease(display, Qt::LeftButton, Qt::NoModifier, QPoint(90, 60));
+    EXPECT_EQ(form_->pos(), start);
+    EXPECT_FALSE(display->renderer().Line1Scroll().Dragging);
+
+    QTest::mousePress(display, Qt::LeftButton, Qt::NoModifier, QPoint(200, 140));
+    QTest::mouseMove(display, QPoint(220, 150));
+    QTest::mouseRelease(display, Qt::LeftButton, Qt::NoModifier, QPoint(220, 150));
+    EXPECT_EQ(form_->pos(), start + QPoint(20, 10));
+}
+
+TEST_F(MainWindowTest, DraggingALongSongTextMovesItAndScrollingResumes) {
+    DisplayArea* display = form_->display();
+    display->renderer().texts().DisplayLine2 = QString(80, QLatin1Char('W'));
+    form_->StepMetersAndRender();
+    const TScrollLine& line = display->renderer().Line2Scroll();
+    ASSERT_GT(line.TextWidth, 318);
+    QTest::mousePress(display, Qt::LeftButton, Qt::NoModifier, QPoint(100, 65));
+    EXPECT_TRUE(line.Dragging);
+    QTest::mouseMove(display, QPoint(110, 65));
+    QTest::mouseRelease(display, Qt::LeftButton, Qt::NoModifier, QPoint(110, 65));
+    EXPECT_FALSE(line.Dragging);
+    EXPECT_DOUBLE_EQ(line.Offset, 10 - line.CycleWidth);
+    EXPECT_EQ(line.WaitTicks, 80);
+    form_->StepMetersAndRender();
+    EXPECT_DOUBLE_EQ(line.Offset, 9 - line.CycleWidth);
+}
+
+TEST_F(MainWindowTest, NoFramesWhileMinimisedAndTheTaskbarEntryStaysWithoutATray) {
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    DisplayArea* display = form_->display();
+    display->renderer().texts().DisplayLine1 = QString(80, QLatin1Char('W'));
+    form_->StepMetersAndRender();
+    const int waited = display->renderer().Line1Scroll().WaitTicks;
+
+    form_->showMinimized();
+    QTest::qWait(50);
+    EXPECT_TRUE(display->Minimized);
+    for (int tick = 0; tick < 20; ++tick)
+        form_->StepMetersAndRender();
+    EXPECT_EQ(display->renderer().Line1Scroll().WaitTicks, waited);
+    EXPECT_FALSE(form_->tray().TrayIconShown()); // the offscreen desktop has no tray
+    EXPECT_TRUE(form_->isVisible());
+
+    form_->showNormal();
+    QTest::qWait(50);
+    EXPECT_FALSE(display->Minimized);
+    form_->StepMetersAndRender();
+    // The line continues from where it stopped (the main timer ticks too).
+    EXPECT_GT(display->renderer().Line1Scroll().WaitTicks, waited);
+    EXPECT_LT(display->renderer().Line1Scroll().WaitTicks, 100);
+}
+
+TEST_F(MainWindowTest, ContextMenuChecksItemsAndChoosesThemes) {
+    const QString themes = folder_.path() + QStringLiteral("/themes/");
+    QDir().mkpath(themes + QStringLiteral("Plain"));
+    QDir().mkpath(themes + QStringLiteral("NoColors"));
+    QFile colors(themes + QStringLiteral("Plain/colors.ini"));
+    ASSERT_TRUE(colors.open(QIODevice::WriteOnly));
+    colors.write("MW_FRAMECOLOR:=0000FF\n");
+    colors.close();
+    for (const auto& [file, size] : {std::pair{"back.bmp", QSize(376, 159)}, std::pair{"digits.bmp", QSize(415, 22)},
+                                     std::pair{"icons.bmp", QSize(132, 28)}, std::pair{"level.bmp", QSize(60, 145)}}) {
+        QImage image(size, QImage::Format_RGB888);
+        image.fill(Qt::gray);
+        ASSERT_TRUE(image.save(themes + QStringLiteral("Plain/") + QLatin1String(file), "BMP"));
+    }
+
+    auto* menu = form_->findChild<MainContextMenu*>(QStringLiteral("PopupMenu1"));
+    ASSERT_TRUE(menu);
+    const auto open = [menu] { Q_EMIT menu->aboutToShow(); };
+    const auto themeEntries = [menu] {
+        QStringList entries;
+        for (const QAction* action : menu->popTheme->actions())
+            entries << action->text() + (action->isChecked() ? QStringLiteral("*") : QString());
+        return entries;
+    };
+    open();
+    EXPECT_EQ(themeEntries(), (QStringList{QStringLiteral("<Default>*"), QStringLiteral("Plain")}));
+    EXPECT_FALSE(menu->popListMode->isEnabled());
+    EXPECT_EQ(menu->popHexNumber->isChecked(), form_->settings().HEXADECIMAL);
+    EXPECT_EQ(menu->popAutoMove->isChecked(), form_->settings().AUTO_MOVE_ON);
+    EXPECT_EQ(menu->popNormalize->isChecked(), form_->player().NormalizeOn);
+
+    menu->popTheme->actions().at(1)->trigger();
+    EXPECT_EQ(form_->settings().THEME, QStringLiteral("Plain"));
+    open();
+    EXPECT_EQ(themeEntries(), (QStringList{QStringLiteral("<Default>"), QStringLiteral("Plain*")}));
+    menu->popTheme->actions().at(0)->trigger();
+    EXPECT_TRUE(form_->settings().THEME.isEmpty());
+
+    const bool hex = form_->settings().HEXADECIMAL;
+    menu->popHexNumber->trigger();
+    EXPECT_EQ(form_->settings().HEXADECIMAL, !hex);
+    open();
+    EXPECT_EQ(menu->popHexNumber->isChecked(), !hex);
+}
+
+TEST(TrayControllerTest, TipRules) {
+    TrayController tray;
+    tray.SetTrayTip(QStringLiteral(": #-1"));
+    EXPECT_EQ(tray.ShownTip(), QStringLiteral(": #-1"));
+    const QString seventy(70, QLatin1Char('a'));
+    tray.SetTrayTip(seventy);
+    EXPECT_EQ(tray.ShownTip(), QString(60, QLatin1Char('a')) + QStringLiteral("..."));
+    EXPECT_EQ(tray.TrayTip(), seventy);
+    tray.SetTrayTip(QString(64, QLatin1Char('b')));
+    EXPECT_EQ(tray.ShownTip(), QString(64, QLatin1Char('b')));
+
+    tray.SetTrayTip(QStringLiteral(": #-1"));
+    tray.AddTrayIcon();
+    EXPECT_TRUE(tray.TrayIconShown());
+    EXPECT_EQ(tray.TrayTip(), QStringLiteral("Game is not loaded"));
+    tray.RemoveTrayIcon();
+    tray.SetTrayTip(seventy);
+    tray.AddTrayIcon();
+    EXPECT_EQ(tray.TrayTip(), QString(60, QLatin1Char('a')) + QStringLiteral("..."));
+    tray.RemoveTrayIcon();
+    EXPECT_FALSE(tray.TrayIconShown());
+}
+
+} // namespace
+} // namespace vornel
