@@ -9,6 +9,7 @@ apt-get install -y --no-install-recommends \
     qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev \
     libzip-dev zipcmp libsdl2-dev libasound2-dev \
     libgtest-dev libgmock-dev googletest libbenchmark-dev \
-    xvfb xauth xdotool x11-utils imagemagick openbox \
+    xvfb xauth xdotool x11-utils imagemagick openbox desktop-file-utils appstream dpkg-dev \
+    dbus libglib2.0-bin playerctl \
     fonts-dejavu-core fonts-noto-cjk fonts-wine \
     python3 clang-format

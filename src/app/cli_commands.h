@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/program_folders.h"
+
 #include <QStringList>
 
 namespace vornel {
@@ -7,7 +9,7 @@ namespace vornel {
 // Subcommands of vornel-cli. Each takes the arguments after its name and
 // returns the process exit status; output goes to stdout, warnings to stderr.
 int RunLstCheck(const QStringList& arguments);
-int RunGames(const QStringList& arguments, const QString& programFolder);
-int RunVerify(const QStringList& arguments, const QString& programFolder);
+int RunGames(const QStringList& arguments, const ProgramFolders& folders);
+int RunVerify(const QStringList& arguments, const ProgramFolders& folders);
 
 } // namespace vornel

@@ -12,7 +12,7 @@ int IgnoreEngineEvent(void*, int, void*, int) {
 
 } // namespace
 
-CliEngine::CliEngine(const QString& programFolder) : library_(programFolder) {
+CliEngine::CliEngine(const ProgramFolders& folders) : library_(folders) {
     if (!library_.api().complete()) {
         QTextStream(stderr) << "vornel-cli: no sound engine available\n";
         return;

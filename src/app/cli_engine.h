@@ -10,7 +10,7 @@ namespace vornel {
 // is loaded, no event is expected) and shut down again when this goes.
 class CliEngine {
 public:
-    explicit CliEngine(const QString& programFolder);
+    explicit CliEngine(const ProgramFolders& folders);
     ~CliEngine();
     CliEngine(const CliEngine&) = delete;
     CliEngine& operator=(const CliEngine&) = delete;

@@ -74,7 +74,8 @@ QString GamesTable(const CatalogueState& state) {
 
 } // namespace
 
-int RunGames(const QStringList& arguments, const QString& programFolder) {
+int RunGames(const QStringList& arguments, const ProgramFolders& folders) {
+    const QString& programFolder = folders.program;
     bool json = false;
     std::optional<int> language;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -98,7 +99,7 @@ int RunGames(const QStringList& arguments, const QString& programFolder) {
 
     CatalogueState state;
     {
-        const CliEngine engine(programFolder);
+        const CliEngine engine(folders);
         if (!engine.started())
             return 1;
         BuildCatalogue(engine.api(), state);

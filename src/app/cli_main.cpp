@@ -1,7 +1,8 @@
 #include "app/cli_commands.h"
+#include "platform/program_folder.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QStandardPaths>
 #include <QTextStream>
 
 // vornel-cli: tools for track list authors and for scripting collections.
@@ -9,13 +10,14 @@ int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
-    const QString programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const vornel::ProgramFolders folders = vornel::ResolveProgramFolders(
+        vornel::ExecutableFolder(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     if (command == QLatin1String("lstcheck"))
         return vornel::RunLstCheck(arguments);
     if (command == QLatin1String("games"))
-        return vornel::RunGames(arguments, programFolder);
+        return vornel::RunGames(arguments, folders);
     if (command == QLatin1String("verify"))
-        return vornel::RunVerify(arguments, programFolder);
+        return vornel::RunVerify(arguments, folders);
     QTextStream(stderr) << "usage: vornel-cli lstcheck [--json] FILE...\n"
                            "       vornel-cli games [--json] [--lang en|jp]\n"
                            "       vornel-cli verify [--json] [--full] [SET...]\n";

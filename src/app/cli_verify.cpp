@@ -118,7 +118,8 @@ QString SummaryLine(const QList<VerifiedSet>& sets) {
 
 } // namespace
 
-int RunVerify(const QStringList& arguments, const QString& programFolder) {
+int RunVerify(const QStringList& arguments, const ProgramFolders& programFolders) {
+    const QString& programFolder = programFolders.program;
     bool json = false;
     bool full = false;
     QStringList names;
@@ -136,7 +137,7 @@ int RunVerify(const QStringList& arguments, const QString& programFolder) {
     Settings settings;
     ReadSettings(programFolder, settings);
     const RomFolders folders{settings.RomDirs, programFolder, nullptr};
-    const CliEngine engine(programFolder);
+    const CliEngine engine(programFolders);
     if (!engine.started())
         return 1;
     CatalogueState state;

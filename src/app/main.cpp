@@ -4,6 +4,7 @@
 #include "display/main_window.h"
 #include "mixer/ui/mixer_window.h"
 #include "options/options_dialog.h"
+#include "platform/program_folder.h"
 #include "platform/shutdown_signals.h"
 #include "platform/single_instance.h"
 #include "tracklist/ui/track_list_window.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QProxyStyle>
+#include <QStandardPaths>
 #include <QToolTip>
 #include <QWidget>
 
@@ -48,14 +50,6 @@ protected:
     }
 };
 
-// The folder of the running executable, with a trailing slash. Read before
-// the application object exists, since the multi-instance setting decides
-// whether this start goes on at all.
-QString ProgramFolder() {
-    const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    return exe.left(exe.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
 void RegisterTahoma() {
     for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
         if (QFile::exists(QLatin1String(file)))
@@ -71,9 +65,17 @@ int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 
-    const bool allowMultiInstance = ReadAllowMultiInstance(ProgramFolder());
-    QCoreApplication::setApplicationName(kApplicationTitle);
+    // Known before the application object exists, since the multi-instance
+    // setting in the program folder decides whether this start goes on.
+    const ProgramFolders folders = ResolveProgramFolders(
+        ExecutableFolder(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    const bool allowMultiInstance = ReadAllowMultiInstance(folders.program);
+    // The window class (WM_CLASS "vornel", "vornel") matches the desktop
+    // entry; the application title "VornelM1" is what the tray tip shows.
+    QCoreApplication::setApplicationName(QStringLiteral("vornel"));
     QApplication application(argc, argv);
+    // The desktop groups the windows under the menu entry vornel.desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vornel"));
     // The lock is taken before any window exists. With several instances
     // allowed, a copy that finds the lock taken runs without it.
     SingleInstance instance(kInstanceLockName);
@@ -87,7 +89,7 @@ int main(int argc, char* argv[]) {
     RegisterTahoma();
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
-    auto* form1 = new TForm1;
+    auto* form1 = new TForm1(folders);
     SecondaryWindows windows;
     windows.trackList = new TForm2(form1);
     windows.romBrowser = new TForm3(form1);

@@ -14,6 +14,8 @@
 #include "engine/wav_naming.h"
 #include "mixer/ui/mixer_window.h"
 #include "options/options_dialog.h"
+#include "platform/mpris_service.h"
+#include "platform/program_folder.h"
 #include "tracklist/ui/track_list_window.h"
 
 #include <QApplication>
@@ -46,15 +48,19 @@ PictureButton* MakeButton(QWidget* parent, const char* name, const char* picture
     return button;
 }
 
-QString ExecutableFolder() {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+ProgramFolders WithDefaults(ProgramFolders folders) {
+    if (folders.program.isEmpty())
+        folders.program = ExecutableFolder();
+    if (folders.shipped.isEmpty())
+        folders.shipped = ExecutableFolder();
+    return folders;
 }
 
 } // namespace
 
-TForm1::TForm1(const QString& programFolder, std::unique_ptr<AudioMixer> mixer, QWidget* parent)
+TForm1::TForm1(const ProgramFolders& folders, std::unique_ptr<AudioMixer> mixer, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      ProgramFolder(programFolder.isEmpty() ? ExecutableFolder() : programFolder),
+      ProgramFolder(WithDefaults(folders).program),
       closeGate_([this] { return EngineWorkRunning(); }, [this] { FormClose(); }), themes_(ProgramFolder),
       tray_(std::make_unique<TrayController>()), AudioMixer1(mixer ? std::move(mixer) : OpenSystemMixer()),
       volume_(std::make_unique<VolumeControl>(*AudioMixer1)) {
@@ -70,7 +76,7 @@ TForm1::TForm1(const QString& programFolder, std::unique_ptr<AudioMixer> mixer, 
     // The first debounced key acts at once, however soon after start-up.
     keys_.LastKeyTime = Now() - KeyDebounce::Interval - 1;
     CreateControls();
-    FormCreate();
+    FormCreate(WithDefaults(folders));
 }
 
 TForm1::~TForm1() {
@@ -119,7 +125,7 @@ void TForm1::CreateControls() {
     CreateMenus();
 }
 
-void TForm1::FormCreate() {
+void TForm1::FormCreate(const ProgramFolders& folders) {
     QThread::currentThread()->setPriority(QThread::HighestPriority);
     SetCaption(kInstanceLockName);
 
@@ -128,7 +134,7 @@ void TForm1::FormCreate() {
     settings_.LANGUAGE = settings_.LanguageInUse;
 
     auto clock = [this] { return Now(); };
-    engineLibrary_ = std::make_unique<EngineLibrary>(ProgramFolder);
+    engineLibrary_ = std::make_unique<EngineLibrary>(folders);
     controller_ =
         std::make_unique<PlaybackController>(player_, settings_, engineLibrary_->api(), levels_, *this, clock);
     controller_->ResetSongClock();
@@ -169,6 +175,19 @@ void TForm1::FormCreate() {
     loader_ = std::make_unique<GameLoader>(
         GameLoaderContext{player_, settings_, engineLibrary_->api(), levels_, *this, *this, *controller_, *events_,
                           catalogue_.Catalogue, mixer_, EnginePumpOn, ProgramFolder, catalogue_.ListFolder});
+
+    mediaControls_ = std::make_unique<MediaControlsBridge>(
+        MediaControlsBridge::Wiring{player_, catalogue_.Catalogue, *controller_,
+                                    [this] { return btnPlay->isEnabled(); }, [this] { AfterTransportAction(); },
+                                    [this] {
+                                        if (isMinimized())
+                                            showNormal();
+                                        raise();
+                                        activateWindow();
+                                    },
+                                    [this] { close(); }});
+    mpris_ = std::make_unique<MprisService>(*mediaControls_);
+    controller_->SetTransportChangeHook([this] { mpris_->StateChanged(); });
 
     Timer1.setInterval(settings_.MainTimerPeriod);
     connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
@@ -438,6 +457,8 @@ void TForm1::SetTransportEnabled(bool enabled) {
         button->setEnabled(enabled);
         button->update();
     }
+    if (mpris_)
+        mpris_->StateChanged();
 }
 
 void TForm1::SetLoadEnabled(bool enabled) {

@@ -7,6 +7,7 @@
 #include "display/core/display_pointer.h"
 #include "display/core/display_renderer.h"
 #include "display/core/theme_store.h"
+#include "display/media_controls_bridge.h"
 #include "display/window_mover.h"
 #include "engine/engine_event_handler.h"
 #include "engine/engine_library.h"
@@ -41,6 +42,7 @@ class TForm4;
 class TForm5;
 class TForm6;
 class TIdleThread;
+class MprisService;
 
 // The caption of the main window while no WAV logging runs; also the name of
 // the single-instance lock.
@@ -63,9 +65,9 @@ struct SecondaryWindows {
 class TForm1 : public QWidget, public PlayerView, public LoaderView {
     Q_OBJECT
 public:
-    // `programFolder` (with a trailing '/') defaults to the executable's
-    // folder, `mixer` to the system's audio mixer.
-    explicit TForm1(const QString& programFolder = QString(), std::unique_ptr<AudioMixer> mixer = nullptr,
+    // Empty folders default to the executable's folder, `mixer` to the
+    // system's audio mixer.
+    explicit TForm1(const ProgramFolders& folders = {}, std::unique_ptr<AudioMixer> mixer = nullptr,
                     QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -136,7 +138,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(const ProgramFolders& folders);
     void FormShow();
     void CreateControls();
     void Timer1Timer();
@@ -188,6 +190,8 @@ private:
     std::unique_ptr<PlaybackController> controller_;
     std::unique_ptr<EngineEventHandler> events_;
     std::unique_ptr<GameLoader> loader_;
+    std::unique_ptr<MediaControlsBridge> mediaControls_;
+    std::unique_ptr<MprisService> mpris_;
     QPointer<TIdleThread> idleThread_;
     QTimer Timer1;
     CloseGate closeGate_;

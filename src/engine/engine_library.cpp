@@ -1,5 +1,6 @@
 #include "engine/engine_library.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -36,8 +37,12 @@ EngineApi EngineLibrary::BuiltIn() {
     return api;
 }
 
-EngineLibrary::EngineLibrary(const QString& programFolder) {
-    const QString path = programFolder + QStringLiteral("libm1.so");
+EngineLibrary::EngineLibrary(const ProgramFolders& folders) {
+    // An engine library in the program folder wins over one shipped beside
+    // the executable.
+    QString path = folders.program + QStringLiteral("libm1.so");
+    if (!QFileInfo::exists(path))
+        path = folders.shipped + QStringLiteral("libm1.so");
     if (QFileInfo::exists(path)) {
         handle_ = dlopen(QFileInfo(path).absoluteFilePath().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
         if (!handle_) {
@@ -62,6 +67,12 @@ EngineLibrary::EngineLibrary(const QString& programFolder) {
         }
     }
     api_ = BuiltIn();
+    // The built-in engine reads the driver list beside the executable unless
+    // told otherwise; one in the program folder comes first.
+    const QString driverList = folders.program + QStringLiteral("m1drivers.ini");
+    if (folders.program != folders.shipped && QFileInfo::exists(driverList) &&
+        qEnvironmentVariableIsEmpty("M1ENGINE_DRIVER_LIST"))
+        qputenv("M1ENGINE_DRIVER_LIST", QFile::encodeName(driverList));
 }
 
 EngineLibrary::~EngineLibrary() {

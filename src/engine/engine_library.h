@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/program_folders.h"
 #include "engine/engine_api.h"
 
 #include <QString>
@@ -7,12 +8,13 @@
 namespace vornel {
 
 // Owns the engine function table: an engine library "libm1.so" in the
-// program folder when it is there and exports all eight functions, else the
-// built-in engine linked into the program. Create once at start-up, on the
-// GUI thread; the table stays valid for the object's lifetime.
+// program folder (else beside the executable) when it is there and exports
+// all eight functions, else the built-in engine linked into the program.
+// Create once at start-up, on the GUI thread; the table stays valid for the
+// object's lifetime.
 class EngineLibrary {
 public:
-    explicit EngineLibrary(const QString& programFolder);
+    explicit EngineLibrary(const ProgramFolders& folders);
     ~EngineLibrary();
     EngineLibrary(const EngineLibrary&) = delete;
     EngineLibrary& operator=(const EngineLibrary&) = delete;

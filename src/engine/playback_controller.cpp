@@ -38,6 +38,12 @@ void PlaybackController::StartEngineSong(int number) {
     RunCommand(ENGINE_CMD_PLAY_SONG, number);
 }
 
+void PlaybackController::NotifyTransportChange() {
+    if (transportChangeHook_) {
+        transportChangeHook_();
+    }
+}
+
 void PlaybackController::RunCommand(int command, int argument) {
     if (engine_.run) {
         engine_.run(command, argument);
@@ -109,6 +115,7 @@ void PlaybackController::PlaySong(int number) {
     state_.Paused = false;
     ResetSongClock();
     MarkPlaying();
+    NotifyTransportChange();
 }
 
 void PlaybackController::StopPlayback() {
@@ -131,6 +138,7 @@ void PlaybackController::StopPlayback() {
     view_.SetTrayTip(QStringLiteral("VornelM1"));
     ResetSongClock();
     RunCommand(ENGINE_CMD_PAUSE, 0);
+    NotifyTransportChange();
 }
 
 void PlaybackController::NextInListOrStop() {
@@ -226,6 +234,7 @@ void PlaybackController::btnPlayClick() {
         view_.MakeListEntryVisible(state_.CurIndex);
     }
     view_.RepaintTrackList();
+    NotifyTransportChange();
 }
 
 void PlaybackController::btnPauseClick() {
@@ -245,6 +254,7 @@ void PlaybackController::btnPauseClick() {
         state_.Paused = false;
         MarkPlaying();
     }
+    NotifyTransportChange();
 }
 
 void PlaybackController::PlayListEntry(int index) {
@@ -474,6 +484,7 @@ void PlaybackController::OnBootComplete() {
     RestoreFullFadeVolume();
     ShowSongName(state_.CurSong);
     view_.SetTransportEnabled(true);
+    NotifyTransportChange();
 }
 
 void PlaybackController::OnEngineError() {
@@ -486,6 +497,7 @@ void PlaybackController::OnEngineError() {
     state_.CurGame = -1;
     view_.SetTransportEnabled(false);
     view_.SetMainTimerEnabled(true);
+    NotifyTransportChange();
 }
 
 } // namespace vornel

@@ -67,6 +67,10 @@ public:
     // ask for its WAV name from inside the command or from another thread).
     void SetSongStartHook(std::function<void()> hook) { songStartHook_ = std::move(hook); }
 
+    // Called after every change of the transport state (playing, paused,
+    // stopped, another song), for those who show it outside the windows.
+    void SetTransportChangeHook(std::function<void()> hook) { transportChangeHook_ = std::move(hook); }
+
     // Ends all transport work for good: from now on user actions, timer ticks
     // and engine messages change nothing and call nothing. Shutdown calls it
     // first, so nothing queued behind the close can start a song.
@@ -94,7 +98,10 @@ private:
     LevelRings& rings_;
     PlayerView& view_;
     std::function<std::uint32_t()> clock_;
+    void NotifyTransportChange();
+
     std::function<void()> songStartHook_;
+    std::function<void()> transportChangeHook_;
     int gainPollCount_ = 0;
     bool halted_ = false;
 };

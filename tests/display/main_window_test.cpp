@@ -34,7 +34,8 @@ protected:
         auto mixer = std::make_unique<testing::FakeMixer>(QStringList{QStringLiteral("Master")});
         mixer_ = mixer.get();
         mixer_->ChangeFromOutside(0, 30000);
-        form_ = std::make_unique<TForm1>(folder_.path() + QLatin1Char('/'), std::move(mixer));
+        const QString folder = folder_.path() + QLatin1Char('/');
+        form_ = std::make_unique<TForm1>(ProgramFolders{folder, folder}, std::move(mixer));
         SecondaryWindows windows;
         windows.trackList = new TForm2(form_.get());
         windows.romBrowser = new TForm3(form_.get());

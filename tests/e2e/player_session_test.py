@@ -18,11 +18,12 @@ import tempfile
 import time
 import unittest
 
+from session_support import (CAPTION, click, open_browser, open_browser_and_choose, wait_for_window, window_property,
+                             xdotool)
+
 BUILT_PROGRAM_FOLDER = sys.argv.pop(1)
 FRAME_DUMP = sys.argv.pop(1)  # display_frame_dump: composes a display frame in-process
 DISPLAY_AREA = "376x159+6+3"  # PaintBox1 in the main window's client area
-CAPTION = "Vornel v0.60a14"
-BROWSER_CAPTION = "M1 KPSG engine 1.0"  # "M1 " and the engine's version
 
 SETTINGS_KEYS_IN_ORDER = [
     "VERSION", "ROM_PATH", "WAV_PATH", "USER_WAV_FILENAME", "WAV_FILENAME_FORMAT", "MAIN_X", "MAIN_Y", "LIST",
@@ -32,35 +33,6 @@ SETTINGS_KEYS_IN_ORDER = [
     "STEREO_MIX", "AUTO_MOVE_ON", "REPEAT_ONE", "PEAKS", "HEXADECIMAL", "MINIMIZE_TO_SYSTRAY", "USE_DEFAULT_TIME",
     "DEFAULT_PLAYTIME", "FADEOUT", "FADEOUT_LENGTH", "REFRESH_RATE", "SCROLL_SPEED", "THEME", "KEEP_SCROLL",
     "ATTACH_WINDOW", "ALWAYS_ON_TOP", "LANGUAGE", "OPTION_TAB", "ALLOW_MULTI_INSTANCE"]
-
-
-def xdotool(*arguments, check=True):
-    result = subprocess.run(["xdotool", *arguments], capture_output=True, text=True, timeout=30)
-    if check and result.returncode != 0:
-        raise AssertionError(f"xdotool {arguments} failed: {result.stderr}")
-    return result.stdout.strip()
-
-
-def wait_for_window(name, timeout=20.0):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        pattern = "".join("\\" + c if c in "[]().*+?^$|\\" else c for c in name)
-        found = xdotool("search", "--onlyvisible", "--name", f"^{pattern}$", check=False)
-        if found:
-            return found.split()[0]
-        time.sleep(0.2)
-    raise AssertionError(f"no window named {name!r}")
-
-
-def window_property(window, name):
-    result = subprocess.run(["xprop", "-id", window, name], capture_output=True, text=True, timeout=30)
-    return result.stdout.strip()
-
-
-def click(window, x, y):
-    xdotool("mousemove", "--window", window, str(x), str(y))
-    xdotool("click", "1")
-    time.sleep(0.3)
 
 
 def differing_pixels(first, second):
@@ -126,10 +98,7 @@ class PlayerSession(unittest.TestCase):
         player = self.start()
         main = wait_for_window(CAPTION)
         self.assertEqual(window_property(main, "_NET_WM_NAME"), f'_NET_WM_NAME(UTF8_STRING) = "{CAPTION}"')
-        click(main, 195, 182)  # Load
-        wait_for_window(BROWSER_CAPTION)  # the list has the focus
-        xdotool("type", "--delay", "50", "star")  # type-ahead: "Star Hawk Patrol"
-        xdotool("key", "Return")  # starhawk, starting at song 1
+        open_browser_and_choose(main, "star")  # starhawk, starting at song 1
         time.sleep(1)
         click(main, 18, 182)  # record on: stops playback
         logging = wait_for_window(CAPTION + " - [Wave Logging]")
@@ -177,8 +146,7 @@ class PlayerSession(unittest.TestCase):
         self.write_settings("MIXING:=OFF")
         player = self.start()
         main = wait_for_window(CAPTION)
-        click(main, 195, 182)  # Load
-        wait_for_window(BROWSER_CAPTION)
+        open_browser(main)
         xdotool("type", "--delay", "50", "Lunar")  # type-ahead
         xdotool("key", "Return")
         wait_for_window("M1 core returned an error")
@@ -231,6 +199,9 @@ class PlayerSession(unittest.TestCase):
         self.assertIn("Normal", window_property(main, "WM_STATE"))
         first.send_signal(signal.SIGTERM)
         self.assertEqual(first.wait(timeout=30), 0)
+        # A window manager that exits cleanly leaves no stale properties on the root window.
+        subprocess.run(["openbox", "--exit"], check=False)
+        manager.wait(timeout=10)
 
     def test_second_start_exits_unless_multiple_instances_are_allowed(self):
         first = self.start()
@@ -268,16 +239,14 @@ class PlayerSession(unittest.TestCase):
         main = wait_for_window(CAPTION)
         time.sleep(1)
         self.assert_display_shows(main)
-        click(main, 195, 182)  # Load
-        wait_for_window(BROWSER_CAPTION)
-        xdotool("type", "--delay", "50", "star")  # type-ahead: "Star Hawk Patrol"
-        xdotool("key", "Return")  # starhawk, song 1
+        open_browser_and_choose(main, "star")  # starhawk, starting at song 1
         time.sleep(2)
         click(main, 134, 182)  # Stop
         time.sleep(3)
         self.assert_display_shows(main, "song=1", "line1=Star Hawk Patrol", "line2=#1 Coin In",
                                   "maker=1987 Data East", "system=Kestrel Sound Board",
                                   "hardware=KPSG-5 @ 2 MHz, 8-bit DAC", "rom=starhawk", "listmode=1")
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -29,7 +29,7 @@ TEST(EngineLibraryTest, UsesTheLibraryInTheProgramFolderOnlyWhenItExportsTheEngi
                  {withJunk.path() + QLatin1Char('/'), false},
                  {empty.path() + QLatin1Char('/'), false}};
     for (const auto& c : cases) {
-        EngineLibrary library(c.folder);
+        EngineLibrary library(ProgramFolders{c.folder, c.folder});
         EXPECT_EQ(library.external(), c.external) << c.folder.toStdString();
         const EngineApi& api = library.api();
         ASSERT_TRUE(api.complete());
@@ -38,6 +38,9 @@ TEST(EngineLibraryTest, UsesTheLibraryInTheProgramFolderOnlyWhenItExportsTheEngi
         EXPECT_EQ(api.text(ENGINE_INFO_SET_NAME, 0), QStringLiteral("starhawk"));
         api.shutdown();
     }
+    // Beside the executable when the program folder has none.
+    EngineLibrary shipped(ProgramFolders{empty.path() + QLatin1Char('/'), withModule.path() + QLatin1Char('/')});
+    EXPECT_TRUE(shipped.external());
 }
 
 } // namespace
