@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -50,7 +51,12 @@ Engine& Engine::Instance() {
 }
 
 int Engine::init(m1snd_event_handler handler) {
-    DriverList drivers = LoadDriverList(DriverListPath());
+    const std::string path = DriverListPath();
+    DriverList drivers = LoadDriverList(path);
+    // The list is read once per start; its problems go to standard error,
+    // each once, so whoever maintains the list can find the line.
+    for (const DriverListMessage& message : drivers.messages)
+        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), message.line, message.text.c_str());
     Lock lock(mutex_);
     unloadLocked();
     sink_.close();
@@ -177,16 +183,11 @@ int Engine::loadGame(int gameNumber) {
             const RomFileInfo& rom = game.roms[i];
             std::string problem;
             if (rom.role == RomRole::Program)
-                problem = CheckProgram(roms[i], game, rom.name, board.channelTotal());
+                problem = CheckProgram(roms[i], game, static_cast<int>(i), board.channelTotal());
             else if (rom.role == RomRole::Samples && samples.empty())
                 problem = ReadSamples(roms[i], samples);
             if (!problem.empty())
                 errors.push_back(rom.name + ": " + problem);
-        }
-        for (const SongInfo& song : game.songs) {
-            if (errors.empty() &&
-                game.roms[static_cast<std::size_t>(game.romIndex(song.romName))].role != RomRole::Program)
-                errors.push_back("song " + std::to_string(song.number) + ": not in a sound program ROM");
         }
     }
 
@@ -233,8 +234,7 @@ void Engine::playSong(int song) {
         if (song < 0 || song > game.highestSong)
             return;
         const SongInfo* info = game.findSong(song);
-        const int rom = game.romIndex(info->romName);
-        const auto data = ReadSong(roms_[static_cast<std::size_t>(rom)], info->offset, nullptr);
+        const auto data = ReadSong(roms_[static_cast<std::size_t>(info->rom)], info->offset, nullptr);
         if (!data)
             return; // checked at boot, so only a changed list could get here
         wav_.close();

@@ -116,8 +116,7 @@ std::optional<SongData> ReadSong(const std::vector<std::uint8_t>& rom, std::uint
     return song;
 }
 
-std::string CheckProgram(const std::vector<std::uint8_t>& rom, const GameInfo& game, const std::string& romName,
-                         int boardChannels) {
+std::string CheckProgram(const std::vector<std::uint8_t>& rom, const GameInfo& game, int romIndex, int boardChannels) {
     if (rom.size() < format::programHeaderSize || std::memcmp(rom.data(), "KPSG", 4) != 0)
         return "not a sound program";
     if (rom[4] != 1)
@@ -130,7 +129,7 @@ std::string CheckProgram(const std::vector<std::uint8_t>& rom, const GameInfo& g
     if (found != expected)
         return "sound program checksum error (expected " + Hex(expected) + ", found " + Hex(found) + ")";
     for (const SongInfo& info : game.songs) {
-        if (game.romIndex(info.romName) != game.romIndex(romName))
+        if (info.rom != romIndex)
             continue;
         std::string problem;
         const auto song = ReadSong(rom, info.offset, &problem);

@@ -122,8 +122,8 @@ bool BuildSet(const m1::GameInfo& game, const demo::SetSource& source, const Bui
             if (source.invalidProgram)
                 out.data[12] ^= 0x5A; // a stored checksum that no longer fits
             for (int number = 0; number <= game.highestSong; ++number) {
-                built.songs.push_back(
-                    {number, rom.name, offsets[static_cast<std::size_t>(number)], source.songs.at(number).loops});
+                built.songs.push_back({number, rom.name, static_cast<int>(built.roms.size()),
+                                       offsets[static_cast<std::size_t>(number)], source.songs.at(number).loops});
             }
         } else if (rom.role == m1::RomRole::Samples) {
             std::vector<std::vector<std::int8_t>> samples;
