@@ -162,6 +162,7 @@ int Engine::loadGame(int gameNumber) {
         for (const std::string& set : {game.setName, game.parent}) {
             if (set.empty())
                 continue;
+            const bool required = set == game.setName;
             const std::string name = set + ".zip";
             Event request{ENGINE_MSG_ROM_REQUEST, std::vector<char>(M1SND_PATH_BUFFER_SIZE, 0), 0};
             std::memcpy(request.data.data(), name.c_str(), name.size() + 1);
@@ -174,7 +175,7 @@ int Engine::loadGame(int gameNumber) {
             request.data.back() = 0;
             Lock lock(mutex_);
             const std::string path = romPathAnswered_ ? romPathAnswer_ : std::string(request.data.data());
-            archives.push_back({name, found == 1 ? path : std::string()});
+            archives.push_back({name, found == 1 ? path : std::string(), required});
         }
         RomLoadResult loaded = LoadRomFiles(game, archives);
         errors = std::move(loaded.errors);
