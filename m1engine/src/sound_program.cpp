@@ -154,8 +154,15 @@ std::string ReadSamples(const std::vector<std::uint8_t>& rom, std::vector<Sample
             return "sample " + std::to_string(i) + " outside the ROM";
         Sample sample;
         sample.pcm.reserve(length);
-        for (std::uint32_t at = 0; at < length; ++at)
+        double sum = 0.0;
+        for (std::uint32_t at = 0; at < length; ++at) {
             sample.pcm.push_back(static_cast<std::int8_t>(rom[offset + at]) / 128.0f);
+            sum += sample.pcm.back();
+        }
+        // An offset in the recorded data would play as DC: take it away.
+        const auto mean = static_cast<float>(length > 0 ? sum / length : 0.0);
+        for (float& value : sample.pcm)
+            value -= mean;
         samples.push_back(std::move(sample));
     }
     return {};

@@ -48,7 +48,7 @@ inline std::uint32_t Crc32(const std::vector<std::uint8_t>& data) {
 }
 
 struct Sample {
-    std::vector<float> pcm; // -1..1
+    std::vector<float> pcm; // about -1..1, without DC
 };
 
 // A song ready to play: the streams are copied out of the ROM.

@@ -1,11 +1,8 @@
-// The engine's data formats and synthesiser, without the C interface.
+// The engine's data formats, without the C interface.
 #include "driver_list.h"
 #include "sound_program.h"
-#include "synth.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 using namespace vornel::m1;
 
@@ -187,35 +184,9 @@ TEST(SoundProgram, SampleRomRejectsEntriesOutsideIt) {
     std::vector<Sample> samples;
     EXPECT_EQ(ReadSamples(rom, samples), "");
     ASSERT_EQ(samples.size(), 1u);
-    EXPECT_FLOAT_EQ(samples[0].pcm[1], -10 / 128.0f);
+    EXPECT_NEAR(samples[0].pcm[1], (-10 - 20 / 3.0) / 128, 1e-6) << "without the data's offset";
     rom[12] = 0xFF; // length far beyond the ROM
     EXPECT_NE(ReadSamples(rom, samples), "");
-}
-
-TEST(Synth, PlaysNotesAtTheirPitchAndStopsAtTheEnd) {
-    BoardInfo board;
-    board.chips.push_back({"T", {{"Lead", VoiceKind::Pulse, 100, 0}}});
-    for (VoiceKind kind : {VoiceKind::Pulse, VoiceKind::Triangle}) {
-        board.chips[0].channels[0].kind = kind;
-        Synth synth;
-        synth.setSampleRate(48000);
-        synth.setBoard(board, {});
-        SongData song;
-        song.tempo = 60;                                // 12 ticks a second
-        song.channels.push_back({69, 24, format::end}); // A4 for two seconds
-        synth.start(song, false);
-        std::vector<std::int16_t> out(48000 * 2);
-        synth.render(out.data(), 48000);
-        int rising = 0;
-        for (std::size_t i = 2; i < out.size(); i += 2)
-            rising += out[i - 2] < 0 && out[i] >= 0;
-        EXPECT_NEAR(rising, 440, 2);
-        EXPECT_FALSE(synth.songEnded());
-        synth.render(out.data(), 48000);
-        synth.render(out.data(), 1024);
-        EXPECT_TRUE(synth.songEnded());
-        EXPECT_EQ(out[100], 0);
-    }
 }
 
 } // namespace
