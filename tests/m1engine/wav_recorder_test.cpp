@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 #include <sys/resource.h>
-#include <unistd.h>
 
 using vornel::m1::WavRecorder;
 
@@ -37,8 +36,10 @@ void RecordOntoAFullDisk(const std::filesystem::path& path) {
 }
 
 TEST(WavRecorder, FailedWriteKeepsWhatWasRecordedAndCompletesTheFile) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("wav_recorder_test_" + std::to_string(getpid()));
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process: other tests leave threads
+    // The same folder in the child, which runs this test again from its start.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vornel_wav_recorder_full_disk";
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::filesystem::path path = folder / "full.wav";
     EXPECT_EXIT(RecordOntoAFullDisk(path), ::testing::ExitedWithCode(0), "recording .*full.wav stopped");
