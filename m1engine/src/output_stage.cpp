@@ -28,7 +28,8 @@ inline float SoftLimit(float value) {
 }
 
 inline std::int16_t ToSample(float value) {
-    return static_cast<std::int16_t>(std::lrint(std::clamp(SoftLimit(value), -1.0f, 1.0f) * 32767.0f));
+    const float scaled = std::clamp(SoftLimit(value), -1.0f, 1.0f) * 32767.0f;
+    return static_cast<std::int16_t>(scaled + (scaled < 0.0f ? -0.5f : 0.5f));
 }
 
 } // namespace
@@ -55,12 +56,17 @@ float OutputStage::userGainTarget() const {
 void OutputStage::process(float* left, float* right, std::int16_t* out, int frames) {
     const float target = userGainTarget();
     float peak = 0.0f;
+    float userGain = userGain_;
+    const float smoothing = std::fabs(target - userGain) < 1e-6f ? 0.0f : userGainSmoothing_;
+    if (smoothing == 0.0f)
+        userGain = target;
     for (int i = 0; i < frames; ++i) {
-        userGain_ += (target - userGain_) * userGainSmoothing_;
-        left[i] *= userGain_;
-        right[i] *= userGain_;
+        userGain += (target - userGain) * smoothing;
+        left[i] *= userGain;
+        right[i] *= userGain;
         peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
     }
+    userGain_ = userGain;
 
     // What comes out now is what went into the delay line before; the gain
     // for it must suit that and, looking ahead, the block just measured.
