@@ -1,12 +1,14 @@
 // Prints how long the built-in engine takes to read a driver list of many
-// games, to show that reading stays linear in the size of the list.
+// games, to show that reading stays linear in the size of the list: one it
+// makes in memory, or a driver list file.
 //
-//   bench_driver_list [games, default 100000]
+//   bench_driver_list [games, default 100000 | driver list file]
 #include "driver_list.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -39,12 +41,13 @@ std::string MakeList(int games) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const int games = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const std::string text = MakeList(games);
+    const char* argument = argc > 1 ? argv[1] : "100000";
+    const bool file = std::strspn(argument, "0123456789") != std::strlen(argument);
+    const int games = file ? 0 : std::atoi(argument);
+    const std::string text = file ? std::string() : MakeList(games);
     const auto start = std::chrono::steady_clock::now();
-    const vornel::m1::DriverList list = vornel::m1::ParseDriverList(text);
+    const vornel::m1::DriverList list = file ? vornel::m1::LoadDriverList(argument) : vornel::m1::ParseDriverList(text);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("read a driver list of %zu games (%.1f MB) in %.3f s\n", list.games.size(), text.size() / 1e6,
-                elapsed.count());
-    return list.games.size() == static_cast<std::size_t>(games) && list.messages.empty() ? 0 : 1;
+    std::printf("read a driver list of %zu games in %.3f s\n", list.games.size(), elapsed.count());
+    return list.messages.empty() ? 0 : 1;
 }

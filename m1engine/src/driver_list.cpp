@@ -1,9 +1,12 @@
 #include "driver_list.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <fstream>
-#include <unordered_set>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vornel::m1 {
 
@@ -18,11 +21,19 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-std::vector<std::string_view> SplitFields(std::string_view text) {
-    std::vector<std::string_view> fields;
+// Up to four fields separated by '|', trimmed; more give a count of five.
+struct Fields {
+    std::array<std::string_view, 4> value;
+    std::size_t count = 0;
+};
+
+Fields SplitFields(std::string_view text) {
+    Fields fields;
     for (;;) {
         const std::size_t bar = text.find('|');
-        fields.push_back(Trim(text.substr(0, bar)));
+        if (fields.count == fields.value.size())
+            return {fields.value, fields.count + 1};
+        fields.value[fields.count++] = Trim(text.substr(0, bar));
         if (bar == std::string_view::npos)
             return fields;
         text.remove_prefix(bar + 1);
@@ -74,13 +85,11 @@ bool ReadRole(std::string_view text, RomRole& role) {
     return false;
 }
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
+// Orders names ignoring the letter case of ASCII letters.
+bool LessNoCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return lower(x) < lower(y); });
 }
 
 class Parser {
@@ -180,9 +189,9 @@ private:
             game_ = GameInfo();
             game_.setName = std::string(name);
             source_ = {line_, 0};
-            romByName_.clear();
+            romLines_.clear();
             songLines_.clear();
-            songNumbers_.clear();
+            songRomNames_.clear();
             section_ = Section::Game;
         } else {
             message("unknown section");
@@ -197,11 +206,10 @@ private:
         } else if (key == "chip") {
             board_->chips.push_back({std::string(value), {}});
         } else if (key == "channel") {
-            const auto fields = SplitFields(value);
+            const auto [fields, count] = SplitFields(value);
             ChannelInfo channel;
-            if (board_->chips.empty() || fields.size() != 4 || fields[0].empty() ||
-                !ReadVoice(fields[1], channel.kind) || !ReadInt(fields[2], 0, 255, channel.defaultVolume) ||
-                !ReadInt(fields[3], -100, 100, channel.pan)) {
+            if (board_->chips.empty() || count != 4 || fields[0].empty() || !ReadVoice(fields[1], channel.kind) ||
+                !ReadInt(fields[2], 0, 255, channel.defaultVolume) || !ReadInt(fields[3], -100, 100, channel.pan)) {
                 message("bad channel line");
                 return;
             }
@@ -241,35 +249,33 @@ private:
     }
 
     bool romLine(std::string_view value) {
-        const auto fields = SplitFields(value);
+        const auto [fields, count] = SplitFields(value);
         RomFileInfo rom;
         long long size = 0;
         long long crc = 0;
-        if (fields.size() != 4 || fields[0].empty() || romByName_.count(Lower(fields[0])) ||
-            !ReadNumber(fields[1], size) || size <= 0 || size > 0x1000000 || !ReadNumber(fields[2], crc) || crc < 0 ||
-            crc > 0xFFFFFFFFLL || !ReadRole(fields[3], rom.role))
+        if (count != 4 || fields[0].empty() || !ReadNumber(fields[1], size) || size <= 0 || size > 0x1000000 ||
+            !ReadNumber(fields[2], crc) || crc < 0 || crc > 0xFFFFFFFFLL || !ReadRole(fields[3], rom.role))
             return false;
         rom.name = fields[0];
         rom.size = static_cast<std::uint32_t>(size);
         rom.crc = static_cast<std::uint32_t>(crc);
-        romByName_.emplace(Lower(rom.name), static_cast<int>(game_.roms.size()));
+        romLines_.push_back(line_);
         game_.roms.push_back(std::move(rom));
         return true;
     }
 
     bool songLine(std::string_view value) {
-        const auto fields = SplitFields(value);
+        const auto [fields, count] = SplitFields(value);
         SongInfo song;
         long long offset = 0;
-        if (fields.size() != 4 || !ReadInt(fields[0], 0, 65535, song.number) || songNumbers_.count(song.number) ||
-            fields[1].empty() || !ReadNumber(fields[2], offset) || offset < 0 || offset > 0xFFFFFF ||
+        if (count != 4 || !ReadInt(fields[0], 0, 65535, song.number) || fields[1].empty() ||
+            !ReadNumber(fields[2], offset) || offset < 0 || offset > 0xFFFFFF ||
             (fields[3] != "end" && fields[3] != "loop"))
             return false;
-        song.romName = fields[1];
         song.offset = static_cast<std::uint32_t>(offset);
         song.loops = fields[3] == "loop";
-        songNumbers_.insert(song.number);
         songLines_.push_back(line_);
+        songRomNames_.push_back(fields[1]);
         game_.songs.push_back(std::move(song));
         return true;
     }
@@ -290,37 +296,80 @@ private:
         board_ = nullptr;
     }
 
+    // Positions 0..count-1, sorted by a comparison of positions.
+    template <typename Less> static std::vector<std::size_t> SortedPositions(std::size_t count, Less less) {
+        std::vector<std::size_t> order(count);
+        for (std::size_t i = 0; i < count; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), less);
+        return order;
+    }
+
+    // A ROM file named twice keeps its first line; the later ones are bad
+    // lines. Returns the ROM files sorted by name, ignoring letter case.
+    std::vector<std::size_t> dropRepeatedRoms() {
+        const auto byName = [this](std::size_t a, std::size_t b) {
+            return LessNoCase(game_.roms[a].name, game_.roms[b].name);
+        };
+        std::vector<std::size_t> order = SortedPositions(game_.roms.size(), byName);
+        std::vector<bool> repeated(game_.roms.size(), false);
+        bool any = false;
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            if (!byName(order[i - 1], order[i])) {
+                repeated[order[i]] = any = true;
+                message(romLines_[order[i]], "bad value for rom");
+            }
+        }
+        if (!any)
+            return order;
+        std::vector<RomFileInfo> kept;
+        for (std::size_t i = 0; i < game_.roms.size(); ++i) {
+            if (!repeated[i])
+                kept.push_back(std::move(game_.roms[i]));
+        }
+        game_.roms = std::move(kept);
+        return SortedPositions(game_.roms.size(), byName);
+    }
+
     // The checks that need only the game's own lines.
     void finishGame() {
         const auto drop = [this](int line, const std::string& problem) {
             message(line, "game " + game_.setName + " dropped: " + problem);
         };
+        const std::vector<std::size_t> romsByName = dropRepeatedRoms();
         if (game_.roms.empty())
             return drop(source_.line, "no ROM files");
         if (game_.defaultSong > game_.highestSong)
             return drop(source_.line, "default song above the highest song");
 
-        std::vector<std::size_t> order(game_.songs.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::sort(order.begin(), order.end(),
-                  [this](std::size_t a, std::size_t b) { return game_.songs[a].number < game_.songs[b].number; });
+        const std::vector<std::size_t> order =
+            SortedPositions(game_.songs.size(), [this](std::size_t a, std::size_t b) {
+                return game_.songs[a].number < game_.songs[b].number;
+            });
         std::vector<SongInfo> songs;
         songs.reserve(order.size());
         for (std::size_t i : order) {
             SongInfo& song = game_.songs[i];
             const int line = songLines_[i];
-            const std::string name = "song " + std::to_string(song.number);
-            if (song.number > game_.highestSong) {
-                message(line, name + " skipped: above the highest song " + std::to_string(game_.highestSong));
+            if (!songs.empty() && songs.back().number == song.number) {
+                message(line, "bad value for song"); // the first line of a song counts
                 continue;
             }
-            const auto rom = romByName_.find(Lower(song.romName));
-            if (rom == romByName_.end())
-                return drop(line, name + " names a ROM file the game does not list");
-            if (game_.roms[static_cast<std::size_t>(rom->second)].role != RomRole::Program)
-                return drop(line, name + " names a ROM file that is not a sound program");
-            song.rom = rom->second;
+            if (song.number > game_.highestSong) {
+                message(line, "song " + std::to_string(song.number) + " skipped: above the highest song " +
+                                  std::to_string(game_.highestSong));
+                continue;
+            }
+            const std::string_view romName = songRomNames_[i];
+            const auto rom = std::lower_bound(
+                romsByName.begin(), romsByName.end(), romName,
+                [this](std::size_t index, std::string_view name) { return LessNoCase(game_.roms[index].name, name); });
+            if (rom == romsByName.end() || LessNoCase(romName, game_.roms[*rom].name))
+                return drop(line, "song " + std::to_string(song.number) + " names a ROM file the game does not list");
+            if (game_.roms[*rom].role != RomRole::Program)
+                return drop(line,
+                            "song " + std::to_string(song.number) + " names a ROM file that is not a sound program");
+            song.rom = static_cast<int>(*rom);
             songs.push_back(std::move(song));
         }
         // The numbers are distinct and sorted, so song n is at position n.
@@ -385,9 +434,9 @@ private:
     int boardLine_ = 0;
     GameInfo game_;
     GameSource source_;
-    std::unordered_map<std::string, int> romByName_;
+    std::vector<int> romLines_;
     std::vector<int> songLines_;
-    std::unordered_set<int> songNumbers_;
+    std::vector<std::string_view> songRomNames_; // into the text being read
     std::vector<GameSource> sources_;
     int line_ = 0;
 };
@@ -423,14 +472,22 @@ DriverList ParseDriverList(std::string_view text) {
 }
 
 DriverList LoadDriverList(const std::string& path) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    // Mapped rather than copied: a list of many games is megabytes long.
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return {};
-    std::string content(static_cast<std::size_t>(std::max<std::streamoff>(0, file.tellg())), '\0');
-    file.seekg(0);
-    file.read(content.data(), static_cast<std::streamsize>(content.size()));
-    content.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, file.gcount())));
-    return ParseDriverList(content);
+    struct stat status {};
+    DriverList list;
+    if (fstat(file, &status) == 0 && status.st_size > 0) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
+        if (text != MAP_FAILED) {
+            list = ParseDriverList(std::string_view(static_cast<const char*>(text), size));
+            munmap(text, size);
+        }
+    }
+    close(file);
+    return list;
 }
 
 const char* RomRoleName(RomRole role) {

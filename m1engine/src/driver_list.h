@@ -43,8 +43,7 @@ struct RomFileInfo {
 
 struct SongInfo {
     int number = 0;
-    std::string romName;
-    int rom = -1; // index of romName in the game's ROM files
+    int rom = -1; // the program ROM that holds it, in the game's ROM files
     std::uint32_t offset = 0;
     bool loops = false;
 };

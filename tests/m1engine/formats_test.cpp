@@ -140,7 +140,7 @@ std::vector<std::uint8_t> ProgramWith(std::vector<std::uint8_t> stream, bool loo
     const auto rom = BuildProgram({BuildSong(song)}, 256, offsets);
     game = GameInfo();
     game.roms.push_back({"p.bin", 256, 0, RomRole::Program});
-    game.songs.push_back({0, "p.bin", 0, offsets[0], loops});
+    game.songs.push_back({0, 0, offsets[0], loops});
     return rom;
 }
 
