@@ -17,7 +17,11 @@ namespace {
 constexpr int sampleRate = 48000;
 constexpr int orbitTwinGame = 4; // dragnlr: three chips, 18 channels
 
-int Answer(void*, int message, void* data, int) {
+long long renderedFrames = 0;
+
+int Answer(void*, int message, void* data, int count) {
+    if ((message & 0xFF) == ENGINE_MSG_AUDIO_BLOCK)
+        renderedFrames += count;
     if ((message & 0xFF) == ENGINE_MSG_ROM_REQUEST) {
         char* text = static_cast<char*>(data);
         const std::filesystem::path path = std::filesystem::path(VORNEL_PROGRAM_FOLDER) / "roms" / text;
@@ -51,9 +55,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot load the 18-channel demo game; build vornel_demo_roms first\n");
         return 1;
     }
-    // Render in idle calls of one second each; the song (a looping one)
-    // keeps every channel busy.
-    const int blocksPerCall = sampleRate / M1SND_AUDIO_BLOCK_FRAMES;
+    // Render in idle calls of one second each (400 blocks of 2.5 ms); the
+    // song (a looping one) keeps every channel busy.
+    const int blocksPerCall = 400;
     const int calls = static_cast<int>(seconds) > 0 ? static_cast<int>(seconds) : 1;
     m1snd_setoption(ENGINE_OPT_IDLE_FIXED_BLOCKS, blocksPerCall);
     const double start = CpuSeconds();
@@ -62,7 +66,7 @@ int main(int argc, char** argv) {
     const double cpu = CpuSeconds() - start;
     m1snd_shutdown();
 
-    const double audio = static_cast<double>(calls) * blocksPerCall * M1SND_AUDIO_BLOCK_FRAMES / sampleRate;
+    const double audio = static_cast<double>(renderedFrames) / sampleRate;
     std::printf("rendered %.1f s of 18-channel audio at %d Hz in %.3f s of CPU\n", audio, sampleRate, cpu);
     std::printf("real-time factor: %.0f (%.3f %% of one core)\n", audio / cpu, 100.0 * cpu / audio);
     return 0;

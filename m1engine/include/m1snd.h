@@ -28,9 +28,12 @@ typedef int (*m1snd_event_handler)(void* user, int message, void* data, int coun
  * handler writes at most this many bytes, terminating zero included. */
 #define M1SND_PATH_BUFFER_SIZE 4096
 
-/* Frames per audio block (message 9): 4 bytes per frame, signed 16-bit
- * little-endian left sample, then right sample. */
-#define M1SND_AUDIO_BLOCK_FRAMES 1024
+/* Audio blocks (message 9) carry count frames of 4 bytes each, a signed
+ * 16-bit little-endian left sample, then the right sample. A block holds
+ * 2.5 ms of sound (the sample rate / 400, rounded), and the built-in engine
+ * keeps its output 47 blocks behind the rendering: a block is heard when
+ * 47 more have arrived. Message 8 comes once the song's last sound has been
+ * heard. The engine expects ENGINE_CMD_IDLE about every 25 ms. */
 
 M1SND_EXPORT int m1snd_init(int reserved, m1snd_event_handler handler);
 M1SND_EXPORT void m1snd_shutdown(void);
@@ -65,7 +68,9 @@ enum {
     ENGINE_OPT_STEREO_MIX = 11,         /* 0..100 */
     /* Built-in engine only, for tests and tools: when above 0, every
      * ENGINE_CMD_IDLE renders exactly this many audio blocks, whatever the
-     * clock or the audio device say; 0 (the default) paces by the output. */
+     * clock or the audio device say, and no sound goes to the output, which
+     * counts as hearing each block 47 blocks after it was rendered; 0 (the
+     * default) paces by the output. */
     ENGINE_OPT_IDLE_FIXED_BLOCKS = 32
 };
 

@@ -1,9 +1,12 @@
 #include "driver_list.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vornel::m1 {
 
@@ -18,11 +21,19 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-std::vector<std::string_view> SplitFields(std::string_view text) {
-    std::vector<std::string_view> fields;
+// Up to four fields separated by '|', trimmed; more give a count of five.
+struct Fields {
+    std::array<std::string_view, 4> value;
+    std::size_t count = 0;
+};
+
+Fields SplitFields(std::string_view text) {
+    Fields fields;
     for (;;) {
         const std::size_t bar = text.find('|');
-        fields.push_back(Trim(text.substr(0, bar)));
+        if (fields.count == fields.value.size())
+            return {fields.value, fields.count + 1};
+        fields.value[fields.count++] = Trim(text.substr(0, bar));
         if (bar == std::string_view::npos)
             return fields;
         text.remove_prefix(bar + 1);
@@ -74,16 +85,17 @@ bool ReadRole(std::string_view text, RomRole& role) {
     return false;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
+// Orders names ignoring the letter case of ASCII letters.
+bool LessNoCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return lower(x) < lower(y); });
 }
 
 class Parser {
 public:
     DriverList run(std::string_view text) {
+        reserveGames(text);
         int lineNumber = 0;
         while (!text.empty()) {
             const std::size_t end = text.find('\n');
@@ -93,14 +105,36 @@ public:
             line_ = lineNumber;
             parseLine(Trim(line));
         }
-        finishGame();
+        finishSection();
+        checkReferences();
+        std::stable_sort(list_.messages.begin(), list_.messages.end(),
+                         [](const DriverListMessage& a, const DriverListMessage& b) { return a.line < b.line; });
         return std::move(list_);
     }
 
 private:
     enum class Section { None, Board, Game, Skipped };
 
-    void message(std::string text) { list_.messages.push_back({line_, std::move(text)}); }
+    // Where a game that was accepted came from, for the checks that need the
+    // whole list.
+    struct GameSource {
+        int line = 0;
+        int parentLine = 0;
+    };
+
+    // Room for every game up front: a list of many games then fills its
+    // tables without moving them again and again.
+    void reserveGames(std::string_view text) {
+        std::size_t sections = 0;
+        for (std::size_t at = text.find("[game"); at != std::string_view::npos; at = text.find("[game", at + 1))
+            ++sections;
+        list_.games.reserve(sections);
+        list_.gameBySetName.reserve(sections);
+        sources_.reserve(sections);
+    }
+
+    void message(int line, std::string text) { list_.messages.push_back({line, std::move(text)}); }
+    void message(std::string text) { message(line_, std::move(text)); }
 
     void parseLine(std::string_view line) {
         if (line.empty() || line.front() == ';' || line.front() == '#')
@@ -125,7 +159,7 @@ private:
     }
 
     void openSection(std::string_view line) {
-        finishGame();
+        finishSection();
         if (line.back() != ']') {
             message("section header without ']'");
             section_ = Section::Skipped;
@@ -142,16 +176,22 @@ private:
                 message("bad or repeated board number");
                 return;
             }
+            boardNumber_ = number;
+            boardLine_ = line_;
             board_ = &list_.boards[number];
             section_ = Section::Board;
         } else if (kind == "game") {
-            if (name.empty() || name.find_first_of(" /\\") != std::string_view::npos || list_.gameIndex(name) >= 0) {
+            if (name.empty() || name.find_first_of(" /\\") != std::string_view::npos ||
+                list_.gameBySetName.count(std::string(name))) {
                 message("bad or repeated set name");
                 return;
             }
             game_ = GameInfo();
             game_.setName = std::string(name);
-            gameLine_ = line_;
+            source_ = {line_, 0};
+            romLines_.clear();
+            songLines_.clear();
+            songRomNames_.clear();
             section_ = Section::Game;
         } else {
             message("unknown section");
@@ -166,11 +206,10 @@ private:
         } else if (key == "chip") {
             board_->chips.push_back({std::string(value), {}});
         } else if (key == "channel") {
-            const auto fields = SplitFields(value);
+            const auto [fields, count] = SplitFields(value);
             ChannelInfo channel;
-            if (board_->chips.empty() || fields.size() != 4 || fields[0].empty() ||
-                !ReadVoice(fields[1], channel.kind) || !ReadInt(fields[2], 0, 255, channel.defaultVolume) ||
-                !ReadInt(fields[3], -100, 100, channel.pan)) {
+            if (board_->chips.empty() || count != 4 || fields[0].empty() || !ReadVoice(fields[1], channel.kind) ||
+                !ReadInt(fields[2], 0, 255, channel.defaultVolume) || !ReadInt(fields[3], -100, 100, channel.pan)) {
                 message("bad channel line");
                 return;
             }
@@ -183,94 +222,223 @@ private:
 
     void gameValue(std::string_view key, std::string_view value) {
         bool good = true;
-        if (key == "parent")
+        if (key == "parent") {
             game_.parent = value;
-        else if (key == "title")
+            source_.parentLine = line_;
+        } else if (key == "title") {
             game_.title = value;
-        else if (key == "year")
+        } else if (key == "year") {
             game_.year = value;
-        else if (key == "maker")
+        } else if (key == "maker") {
             game_.maker = value;
-        else if (key == "board")
+        } else if (key == "board") {
             good = ReadInt(value, 0, 65535, game_.board);
-        else if (key == "default song")
+        } else if (key == "default song") {
             good = ReadInt(value, 0, 65535, game_.defaultSong);
-        else if (key == "highest song")
+        } else if (key == "highest song") {
             good = ReadInt(value, 0, 65535, game_.highestSong);
-        else if (key == "rom")
+        } else if (key == "rom") {
             good = romLine(value);
-        else if (key == "song")
+        } else if (key == "song") {
             good = songLine(value);
-        else
+        } else {
             message("unknown game key");
+        }
         if (!good)
             message(std::string("bad value for ") + std::string(key));
     }
 
     bool romLine(std::string_view value) {
-        const auto fields = SplitFields(value);
+        const auto [fields, count] = SplitFields(value);
         RomFileInfo rom;
         long long size = 0;
         long long crc = 0;
-        if (fields.size() != 4 || fields[0].empty() || game_.romIndex(fields[0]) >= 0 || !ReadNumber(fields[1], size) ||
-            size <= 0 || size > 0x1000000 || !ReadNumber(fields[2], crc) || crc < 0 || crc > 0xFFFFFFFFLL ||
-            !ReadRole(fields[3], rom.role))
+        if (count != 4 || fields[0].empty() || !ReadNumber(fields[1], size) || size <= 0 || size > 0x1000000 ||
+            !ReadNumber(fields[2], crc) || crc < 0 || crc > 0xFFFFFFFFLL || !ReadRole(fields[3], rom.role))
             return false;
         rom.name = fields[0];
         rom.size = static_cast<std::uint32_t>(size);
         rom.crc = static_cast<std::uint32_t>(crc);
+        romLines_.push_back(line_);
         game_.roms.push_back(std::move(rom));
         return true;
     }
 
     bool songLine(std::string_view value) {
-        const auto fields = SplitFields(value);
+        const auto [fields, count] = SplitFields(value);
         SongInfo song;
         long long offset = 0;
-        if (fields.size() != 4 || !ReadInt(fields[0], 0, 65535, song.number) || game_.findSong(song.number) ||
-            fields[1].empty() || !ReadNumber(fields[2], offset) || offset < 0 || offset > 0xFFFFFF ||
+        if (count != 4 || !ReadInt(fields[0], 0, 65535, song.number) || fields[1].empty() ||
+            !ReadNumber(fields[2], offset) || offset < 0 || offset > 0xFFFFFF ||
             (fields[3] != "end" && fields[3] != "loop"))
             return false;
-        song.romName = fields[1];
         song.offset = static_cast<std::uint32_t>(offset);
         song.loops = fields[3] == "loop";
+        songLines_.push_back(line_);
+        songRomNames_.push_back(fields[1]);
         game_.songs.push_back(std::move(song));
         return true;
     }
 
-    void finishGame() {
-        if (section_ != Section::Game)
-            return;
+    void finishSection() {
+        if (section_ == Section::Board)
+            finishBoard();
+        else if (section_ == Section::Game)
+            finishGame();
         section_ = Section::Skipped;
-        const int saved = line_;
-        line_ = gameLine_;
-        std::string problem;
-        if (!list_.boards.count(game_.board))
-            problem = "unknown board";
-        else if (game_.roms.empty())
-            problem = "no ROM files";
-        else if (game_.highestSong < 0 || game_.defaultSong > game_.highestSong)
-            problem = "default song above the highest song";
-        for (int song = 0; problem.empty() && song <= game_.highestSong; ++song) {
-            const SongInfo* info = game_.findSong(song);
-            if (!info)
-                problem = "no line for song " + std::to_string(song);
-            else if (game_.romIndex(info->romName) < 0)
-                problem = "song " + std::to_string(song) + " names an unknown ROM file";
+    }
+
+    void finishBoard() {
+        if (board_->channelTotal() > 0)
+            return;
+        message(boardLine_, "board " + std::to_string(boardNumber_) + " dropped: no channels");
+        list_.boards.erase(boardNumber_);
+        board_ = nullptr;
+    }
+
+    // Positions 0..count-1, sorted by a comparison of positions.
+    template <typename Less> static std::vector<std::size_t> SortedPositions(std::size_t count, Less less) {
+        std::vector<std::size_t> order(count);
+        for (std::size_t i = 0; i < count; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), less);
+        return order;
+    }
+
+    // A ROM file named twice keeps its first line; the later ones are bad
+    // lines. Returns the ROM files sorted by name, ignoring letter case.
+    std::vector<std::size_t> dropRepeatedRoms() {
+        const auto byName = [this](std::size_t a, std::size_t b) {
+            return LessNoCase(game_.roms[a].name, game_.roms[b].name);
+        };
+        std::vector<std::size_t> order = SortedPositions(game_.roms.size(), byName);
+        std::vector<bool> repeated(game_.roms.size(), false);
+        bool any = false;
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            if (!byName(order[i - 1], order[i])) {
+                repeated[order[i]] = any = true;
+                message(romLines_[order[i]], "bad value for rom");
+            }
         }
-        if (problem.empty())
-            list_.games.push_back(std::move(game_));
-        else
-            message("game " + game_.setName + " dropped: " + problem);
-        line_ = saved;
+        if (!any)
+            return order;
+        std::vector<RomFileInfo> kept;
+        for (std::size_t i = 0; i < game_.roms.size(); ++i) {
+            if (!repeated[i])
+                kept.push_back(std::move(game_.roms[i]));
+        }
+        game_.roms = std::move(kept);
+        return SortedPositions(game_.roms.size(), byName);
+    }
+
+    // The checks that need only the game's own lines.
+    void finishGame() {
+        const auto drop = [this](int line, const std::string& problem) {
+            message(line, "game " + game_.setName + " dropped: " + problem);
+        };
+        const std::vector<std::size_t> romsByName = dropRepeatedRoms();
+        if (game_.roms.empty())
+            return drop(source_.line, "no ROM files");
+        if (game_.defaultSong > game_.highestSong)
+            return drop(source_.line, "default song above the highest song");
+
+        const std::vector<std::size_t> order =
+            SortedPositions(game_.songs.size(), [this](std::size_t a, std::size_t b) {
+                return game_.songs[a].number < game_.songs[b].number;
+            });
+        std::vector<SongInfo> songs;
+        songs.reserve(order.size());
+        for (std::size_t i : order) {
+            SongInfo& song = game_.songs[i];
+            const int line = songLines_[i];
+            if (!songs.empty() && songs.back().number == song.number) {
+                message(line, "bad value for song"); // the first line of a song counts
+                continue;
+            }
+            if (song.number > game_.highestSong) {
+                message(line, "song " + std::to_string(song.number) + " skipped: above the highest song " +
+                                  std::to_string(game_.highestSong));
+                continue;
+            }
+            const std::string_view romName = songRomNames_[i];
+            const auto rom = std::lower_bound(
+                romsByName.begin(), romsByName.end(), romName,
+                [this](std::size_t index, std::string_view name) { return LessNoCase(game_.roms[index].name, name); });
+            if (rom == romsByName.end() || LessNoCase(romName, game_.roms[*rom].name))
+                return drop(line, "song " + std::to_string(song.number) + " names a ROM file the game does not list");
+            if (game_.roms[*rom].role != RomRole::Program)
+                return drop(line,
+                            "song " + std::to_string(song.number) + " names a ROM file that is not a sound program");
+            song.rom = static_cast<int>(*rom);
+            songs.push_back(std::move(song));
+        }
+        // The numbers are distinct and sorted, so song n is at position n.
+        for (int number = 0; number <= game_.highestSong; ++number) {
+            if (static_cast<std::size_t>(number) >= songs.size() ||
+                songs[static_cast<std::size_t>(number)].number != number)
+                return drop(source_.line, "no line for song " + std::to_string(number));
+        }
+        game_.songs = std::move(songs);
+        list_.gameBySetName.emplace(game_.setName, static_cast<int>(list_.games.size()));
+        list_.games.push_back(std::move(game_));
+        sources_.push_back(source_);
+    }
+
+    // The checks between games and boards, once every section is read. A
+    // game dropped here may be the parent of another, so they repeat until
+    // nothing changes (once, for any list without such chains).
+    void checkReferences() {
+        std::vector<bool> dropped(list_.games.size(), false);
+        for (std::size_t i = 0; i < list_.games.size(); ++i) {
+            const GameInfo& game = list_.games[i];
+            if (!list_.boards.count(game.board)) {
+                message(sources_[i].line,
+                        "game " + game.setName + " dropped: no usable board " + std::to_string(game.board));
+                dropped[i] = true;
+            }
+        }
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (std::size_t i = 0; i < list_.games.size(); ++i) {
+                const GameInfo& game = list_.games[i];
+                if (dropped[i] || game.parent.empty())
+                    continue;
+                const auto parent = list_.gameBySetName.find(game.parent);
+                if (parent == list_.gameBySetName.end() || parent->second == static_cast<int>(i) ||
+                    dropped[static_cast<std::size_t>(parent->second)]) {
+                    message(sources_[i].parentLine, "game " + game.setName + " dropped: parent " + game.parent +
+                                                        " is not a set name of the list");
+                    dropped[i] = true;
+                    changed = true;
+                }
+            }
+        }
+        if (std::find(dropped.begin(), dropped.end(), true) == dropped.end())
+            return;
+        std::vector<GameInfo> kept;
+        kept.reserve(list_.games.size());
+        list_.gameBySetName.clear();
+        for (std::size_t i = 0; i < list_.games.size(); ++i) {
+            if (dropped[i])
+                continue;
+            list_.gameBySetName.emplace(list_.games[i].setName, static_cast<int>(kept.size()));
+            kept.push_back(std::move(list_.games[i]));
+        }
+        list_.games = std::move(kept);
     }
 
     DriverList list_;
     Section section_ = Section::None;
     BoardInfo* board_ = nullptr;
+    int boardNumber_ = 0;
+    int boardLine_ = 0;
     GameInfo game_;
+    GameSource source_;
+    std::vector<int> romLines_;
+    std::vector<int> songLines_;
+    std::vector<std::string_view> songRomNames_; // into the text being read
+    std::vector<GameSource> sources_;
     int line_ = 0;
-    int gameLine_ = 0;
 };
 
 } // namespace
@@ -283,19 +451,9 @@ int BoardInfo::channelTotal() const {
 }
 
 const SongInfo* GameInfo::findSong(int number) const {
-    for (const SongInfo& song : songs) {
-        if (song.number == number)
-            return &song;
-    }
-    return nullptr;
-}
-
-int GameInfo::romIndex(std::string_view name) const {
-    for (std::size_t i = 0; i < roms.size(); ++i) {
-        if (EqualNoCase(roms[i].name, name))
-            return static_cast<int>(i);
-    }
-    return -1;
+    const auto found = std::lower_bound(songs.begin(), songs.end(), number,
+                                        [](const SongInfo& song, int wanted) { return song.number < wanted; });
+    return found != songs.end() && found->number == number ? &*found : nullptr;
 }
 
 const BoardInfo* DriverList::board(int number) const {
@@ -309,25 +467,27 @@ const GameInfo* DriverList::game(int number) const {
     return &games[static_cast<std::size_t>(number)];
 }
 
-int DriverList::gameIndex(std::string_view setName) const {
-    for (std::size_t i = 0; i < games.size(); ++i) {
-        if (games[i].setName == setName)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 DriverList ParseDriverList(std::string_view text) {
     return Parser().run(text);
 }
 
 DriverList LoadDriverList(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Mapped rather than copied: a list of many games is megabytes long.
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return {};
-    std::ostringstream content;
-    content << file.rdbuf();
-    return ParseDriverList(content.str());
+    struct stat status {};
+    DriverList list;
+    if (fstat(file, &status) == 0 && status.st_size > 0) {
+        const auto size = static_cast<std::size_t>(status.st_size);
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
+        if (text != MAP_FAILED) {
+            list = ParseDriverList(std::string_view(static_cast<const char*>(text), size));
+            munmap(text, size);
+        }
+    }
+    close(file);
+    return list;
 }
 
 const char* RomRoleName(RomRole role) {

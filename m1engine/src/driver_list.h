@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vornel::m1 {
@@ -42,7 +43,7 @@ struct RomFileInfo {
 
 struct SongInfo {
     int number = 0;
-    std::string romName;
+    int rom = -1; // the program ROM that holds it, in the game's ROM files
     std::uint32_t offset = 0;
     bool loops = false;
 };
@@ -57,9 +58,8 @@ struct GameInfo {
     int defaultSong = 0;
     int highestSong = 0;
     std::vector<RomFileInfo> roms;
-    std::vector<SongInfo> songs;
+    std::vector<SongInfo> songs; // sorted by number, each naming a listed ROM
     const SongInfo* findSong(int number) const;
-    int romIndex(std::string_view name) const;
 };
 
 // One problem found while reading the list; the line is 1-based.
@@ -72,16 +72,21 @@ struct DriverListMessage {
 struct DriverList {
     std::map<int, BoardInfo> boards;
     std::vector<GameInfo> games;
-    std::vector<DriverListMessage> messages;
+    std::vector<DriverListMessage> messages;            // in line order
+    std::unordered_map<std::string, int> gameBySetName; // game number of each set name
 
     const BoardInfo* board(int number) const;
     const GameInfo* game(int number) const;
-    int gameIndex(std::string_view setName) const;
 };
 
-// Parses the text of a driver list. Bad lines are skipped with a message; a
-// game that names an unknown board, has no ROM files or lacks a song line
-// for one of its songs is dropped with a message, so the rest stays usable.
+// Parses the text of a driver list and validates it as a whole, so that the
+// engine can rely on every reference in it. Each problem gives one message
+// with its line: a bad line is skipped; a board without channels is dropped;
+// a song line above the game's highest song is skipped; a game is dropped
+// when it names a board that is not there, a parent that is not a set name
+// of the list, has no ROM files, or lacks a usable song line (one that names
+// a program ROM of the game) for one of its songs. The rest stays usable.
+// Takes time linear in the size of the list.
 DriverList ParseDriverList(std::string_view text);
 
 // Reads and parses a driver list file; a missing file gives an empty list.

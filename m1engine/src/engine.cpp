@@ -1,10 +1,11 @@
 #include "engine.h"
 
-#include "rom_loader.h"
+#include "game_boot.h"
 #include "sound_program.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -50,7 +51,12 @@ Engine& Engine::Instance() {
 }
 
 int Engine::init(m1snd_event_handler handler) {
-    DriverList drivers = LoadDriverList(DriverListPath());
+    const std::string path = DriverListPath();
+    DriverList drivers = LoadDriverList(path);
+    // The list is read once per start; its problems go to standard error,
+    // each once, so whoever maintains the list can find the line.
+    for (const DriverListMessage& message : drivers.messages)
+        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), message.line, message.text.c_str());
     Lock lock(mutex_);
     unloadLocked();
     sink_.close();
@@ -61,20 +67,24 @@ int Engine::init(m1snd_event_handler handler) {
 }
 
 void Engine::shutdown() {
-    Lock lock(mutex_);
-    if (!initialised_)
-        return;
-    unloadLocked();
-    sink_.close();
-    handler_ = nullptr;
-    drivers_ = DriverList();
-    initialised_ = false;
+    {
+        Lock lock(mutex_);
+        if (!initialised_)
+            return;
+        unloadLocked();
+        sink_.close();
+        handler_ = nullptr;
+        drivers_ = DriverList();
+        initialised_ = false;
+    }
+    // Outside the lock: the disk may be slow.
+    wav_.waitUntilDone();
 }
 
 void Engine::unloadLocked() {
     ++loadGeneration_;
     ++songGeneration_;
-    wav_.close();
+    wav_.finish();
     synth_.stop();
     sink_.clear();
     roms_.clear();
@@ -100,6 +110,19 @@ void Engine::deliverAll(std::vector<Event>& events) {
     for (Event& event : events)
         deliver(event);
     events.clear();
+}
+
+std::optional<int> Engine::deliverForBoot(std::uint64_t generation, Event& event) {
+    m1snd_event_handler handler = nullptr;
+    {
+        Lock lock(mutex_);
+        if (!initialised_ || generation != loadGeneration_)
+            return std::nullopt;
+        handler = handler_;
+    }
+    if (!handler)
+        return 0;
+    return handler(nullptr, event.message, event.data.empty() ? nullptr : event.data.data(), event.count);
 }
 
 int Engine::run(int command, int argument) {
@@ -143,14 +166,16 @@ int Engine::loadGame(int gameNumber) {
             known = true;
         }
     }
+    // Every event of the boot checks that no other load (asked for from
+    // inside an event) has replaced this one; a replaced boot says nothing
+    // more.
     Event clear{ENGINE_MSG_CLEAR_ERRORS, {}, 0};
-    deliver(clear);
+    if (!deliverForBoot(generation, clear))
+        return 0;
 
-    std::vector<std::string> errors;
-    std::vector<std::vector<std::uint8_t>> roms;
-    std::vector<Sample> samples;
+    BootResult boot;
     if (!known) {
-        errors.push_back("game " + std::to_string(gameNumber) + ": no such game");
+        boot.errors.push_back("game " + std::to_string(gameNumber) + ": no such game");
     } else {
         std::vector<ArchiveLocation> archives;
         for (const std::string& set : {game.setName, game.parent}) {
@@ -164,38 +189,25 @@ int Engine::loadGame(int gameNumber) {
                 romPathAnswer_.clear();
                 romPathAnswered_ = false;
             }
-            const int found = deliver(request);
+            const std::optional<int> found = deliverForBoot(generation, request);
             request.data.back() = 0;
             Lock lock(mutex_);
+            if (!found || generation != loadGeneration_)
+                return 0;
             const std::string path = romPathAnswered_ ? romPathAnswer_ : std::string(request.data.data());
-            archives.push_back({name, found == 1 ? path : std::string()});
+            archives.push_back({name, *found == 1 ? path : std::string(), set == game.setName});
         }
-        RomLoadResult loaded = LoadRomFiles(game, archives);
-        errors = std::move(loaded.errors);
-        roms = std::move(loaded.files);
-        for (std::size_t i = 0; errors.empty() && i < game.roms.size(); ++i) {
-            const RomFileInfo& rom = game.roms[i];
-            std::string problem;
-            if (rom.role == RomRole::Program)
-                problem = CheckProgram(roms[i], game, rom.name, board.channelTotal());
-            else if (rom.role == RomRole::Samples && samples.empty())
-                problem = ReadSamples(roms[i], samples);
-            if (!problem.empty())
-                errors.push_back(rom.name + ": " + problem);
-        }
-        for (const SongInfo& song : game.songs) {
-            if (errors.empty() &&
-                game.roms[static_cast<std::size_t>(game.romIndex(song.romName))].role != RomRole::Program)
-                errors.push_back("song " + std::to_string(song.number) + ": not in a sound program ROM");
-        }
+        boot = BootGame(game, board, archives);
     }
 
-    if (!errors.empty()) {
-        std::vector<Event> events;
-        for (const std::string& line : errors)
-            events.push_back({ENGINE_MSG_ERROR_TEXT, TextData(line), 0});
-        events.push_back({ENGINE_MSG_ROM_LOAD_FAILED, {}, 0});
-        deliverAll(events);
+    if (!boot.errors.empty()) {
+        for (const std::string& line : boot.errors) {
+            Event error{ENGINE_MSG_ERROR_TEXT, TextData(line), 0};
+            if (!deliverForBoot(generation, error))
+                return 0;
+        }
+        Event failed{ENGINE_MSG_ROM_LOAD_FAILED, {}, 0};
+        deliverForBoot(generation, failed);
         return 0;
     }
 
@@ -203,44 +215,48 @@ int Engine::loadGame(int gameNumber) {
     {
         Lock lock(mutex_);
         if (!initialised_ || generation != loadGeneration_)
-            return 0; // a newer load or a shutdown came in from the handler
-        roms_ = std::move(roms);
+            return 0;
+        roms_ = std::move(boot.roms);
         if (!sink_.isOpen() || sink_.sampleRate() != std::clamp(sampleRate_, 8000, 192000))
             sink_.open(sampleRate_);
         synth_.setSampleRate(sink_.sampleRate());
-        synth_.setBoard(board, std::move(samples));
+        synth_.setBoard(board, std::move(boot.samples));
         synth_.setMasterVolume(volume_);
         synth_.setFadeVolume(fadeVolume_);
         synth_.setStereoMix(stereoMix_);
         synth_.setNormalize(normalize_);
+        block_.assign(static_cast<std::size_t>(BlockFrames(sink_.sampleRate())) * 2, 0);
         currentGame_ = gameNumber;
         startSong = (startSong_ >= 0 && startSong_ <= game.highestSong) ? startSong_ : game.defaultSong;
     }
-    std::vector<Event> events{{ENGINE_MSG_RUNNING, {}, 0}, {ENGINE_MSG_BOOT_COMPLETE, {}, 0}};
-    deliverAll(events);
-    playSong(startSong);
+    Event running{ENGINE_MSG_RUNNING, {}, 0};
+    Event complete{ENGINE_MSG_BOOT_COMPLETE, {}, 0};
+    if (!deliverForBoot(generation, running) || !deliverForBoot(generation, complete))
+        return 0;
+    playSong(startSong, generation);
     return 1;
 }
 
-void Engine::playSong(int song) {
+void Engine::playSong(int song, std::optional<std::uint64_t> loadGeneration) {
     std::uint64_t generation = 0;
     bool askWavName = false;
     {
         Lock lock(mutex_);
-        if (!initialised_ || currentGame_ < 0)
+        if (!initialised_ || currentGame_ < 0 || (loadGeneration && *loadGeneration != loadGeneration_))
             return;
         const GameInfo& game = drivers_.games[static_cast<std::size_t>(currentGame_)];
-        if (song < 0 || song > game.highestSong)
-            return;
         const SongInfo* info = game.findSong(song);
-        const int rom = game.romIndex(info->romName);
-        const auto data = ReadSong(roms_[static_cast<std::size_t>(rom)], info->offset, nullptr);
+        if (!info || song > game.highestSong)
+            return;
+        const auto data = ReadSong(roms_[static_cast<std::size_t>(info->rom)], info->offset, nullptr);
         if (!data)
             return; // checked at boot, so only a changed list could get here
-        wav_.close();
+        wav_.finish();
+        // What the previous song left queued fades out within milliseconds.
         sink_.clear();
         paused_ = false;
         sink_.setPaused(false);
+        songStartPosition_ = sink_.writtenFrames();
         synth_.start(*data, keepNormalizeGain_);
         currentSong_ = song;
         songActive_ = true;
@@ -262,40 +278,66 @@ void Engine::playSong(int song) {
         if (generation == songGeneration_) {
             songStarting_ = false;
             const std::string path = wavPathAnswered_ ? wavPathAnswer_ : std::string(request.data.data());
-            if (wavLogging_)
-                wav_.open(path, synth_.sampleRate());
+            if (wavLogging_ && !path.empty())
+                wav_.start(path, synth_.sampleRate());
         }
     }
     Event started{ENGINE_MSG_PLAYBACK_STARTED, {}, 0};
     deliver(started);
 }
 
+bool Engine::rendering() const {
+    return initialised_ && currentGame_ >= 0 && songActive_ && !songStarting_ && !paused_;
+}
+
+void Engine::renderBlock(std::vector<Event>& events) {
+    const int frames = static_cast<int>(block_.size() / 2);
+    const std::int64_t blockStart = synth_.framesRendered();
+    synth_.render(block_.data(), frames);
+    // The recording ends with the song's last sound, not with the silence
+    // that follows until the player moves on.
+    const std::int64_t recorded =
+        synth_.songEnded() ? std::clamp<std::int64_t>(synth_.endFrame() - blockStart, 0, frames) : frames;
+    wav_.append(block_.data(), static_cast<int>(recorded));
+    if (fixedBlocks_ == 0)
+        sink_.push(block_.data(), frames);
+    // The handler gets its own copy, so it may keep reading it while the
+    // next block renders on another thread.
+    Event audio{ENGINE_MSG_AUDIO_BLOCK, std::vector<char>(block_.size() * 2), frames};
+    std::memcpy(audio.data.data(), block_.data(), audio.data.size());
+    events.push_back(std::move(audio));
+}
+
+bool Engine::songEndHeard() {
+    if (songEndSent_ || !synth_.songEnded())
+        return false;
+    // With a fixed number of blocks per call the output counts as playing
+    // each frame one output delay after it was rendered.
+    const std::int64_t heard = fixedBlocks_ > 0 ? synth_.framesRendered() - OutputDelayFrames(synth_.sampleRate())
+                                                : sink_.heardFrames() - songStartPosition_;
+    return heard >= synth_.endFrame();
+}
+
 void Engine::idle() {
     int blocks = 0;
     {
         Lock lock(mutex_);
-        if (!initialised_ || currentGame_ < 0 || !songActive_ || songStarting_ || paused_)
+        if (!rendering())
             return;
-        blocks = fixedBlocks_ > 0 ? fixedBlocks_
-                                  : (sink_.framesWanted() + M1SND_AUDIO_BLOCK_FRAMES - 1) / M1SND_AUDIO_BLOCK_FRAMES;
+        const int blockFrames = static_cast<int>(block_.size() / 2);
+        blocks = fixedBlocks_ > 0 ? fixedBlocks_ : (sink_.framesWanted() + blockFrames - 1) / blockFrames;
     }
     std::vector<Event> events;
-    for (int block = 0; block < blocks; ++block) {
+    // At least one round, which looks for the song's end being heard.
+    for (int block = 0; block < std::max(blocks, 1); ++block) {
         {
             Lock lock(mutex_);
             // The handler may have paused, stopped or changed the game.
-            if (!initialised_ || currentGame_ < 0 || !songActive_ || songStarting_ || paused_)
+            if (!rendering())
                 return;
-            std::int16_t frames[M1SND_AUDIO_BLOCK_FRAMES * 2];
-            synth_.render(frames, M1SND_AUDIO_BLOCK_FRAMES);
-            // The handler gets its own copy, so it may keep reading it while
-            // the next block renders on another thread.
-            Event audio{ENGINE_MSG_AUDIO_BLOCK, std::vector<char>(sizeof frames), M1SND_AUDIO_BLOCK_FRAMES};
-            std::memcpy(audio.data.data(), frames, sizeof frames);
-            sink_.push(frames, M1SND_AUDIO_BLOCK_FRAMES);
-            wav_.append(frames, M1SND_AUDIO_BLOCK_FRAMES);
-            events.push_back(std::move(audio));
-            if (synth_.songEnded() && !songEndSent_) {
+            if (blocks > 0)
+                renderBlock(events);
+            if (songEndHeard()) {
                 songEndSent_ = true;
                 events.push_back({ENGINE_MSG_SONG_END, {}, 0});
             }
@@ -313,7 +355,7 @@ int Engine::setOption(int option, int value) {
     case ENGINE_OPT_WAV_LOGGING:
         wavLogging_ = value != 0;
         if (!wavLogging_)
-            wav_.close();
+            wav_.finish();
         return 1;
     case ENGINE_OPT_NORMALIZE:
         normalize_ = value != 0;

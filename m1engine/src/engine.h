@@ -4,10 +4,11 @@
 #include "driver_list.h"
 #include "m1snd.h"
 #include "synth.h"
-#include "wav_file.h"
+#include "wav_recorder.h"
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,19 @@ private:
 
     int deliver(Event& event);
     void deliverAll(std::vector<Event>& events);
+    // Delivers an event of the boot with that load generation; nothing (and
+    // no result) once another load or a shutdown has replaced it.
+    std::optional<int> deliverForBoot(std::uint64_t generation, Event& event);
     int loadGame(int game);
-    void playSong(int song);
+    // Starts a song of the loaded game; with a load generation, only while
+    // that load is the current one.
+    void playSong(int song, std::optional<std::uint64_t> loadGeneration = std::nullopt);
     void idle();
-    // Under the lock: the flat channel index of a chip's channel of the
-    // loaded board, or -1.
+    // Under the lock.
+    bool rendering() const;
+    void renderBlock(std::vector<Event>& events);
+    bool songEndHeard();
+    // The flat channel index of a chip's channel of the loaded board, or -1.
     int channelIndex(int chip, int channel) const;
     const BoardInfo* loadedBoard() const;
     void unloadLocked();
@@ -64,7 +73,7 @@ private:
     int volume_ = 100;
     int fadeVolume_ = 100;
     int stereoMix_ = 0;
-    int fixedBlocks_ = 0;
+    int fixedBlocks_ = 0; // see ENGINE_OPT_IDLE_FIXED_BLOCKS
 
     // The loaded game.
     int currentGame_ = -1;
@@ -74,6 +83,9 @@ private:
     bool songStarting_ = false;
     bool songEndSent_ = false;
     bool paused_ = false;
+    // Output position of the current song's first frame.
+    std::int64_t songStartPosition_ = 0;
+    std::vector<std::int16_t> block_;
     // Stamps that let a request answered late see that the world moved on.
     std::uint64_t loadGeneration_ = 0;
     std::uint64_t songGeneration_ = 0;
@@ -86,7 +98,7 @@ private:
 
     Synth synth_;
     AudioSink sink_;
-    WavFile wav_;
+    WavRecorder wav_;
 };
 
 } // namespace vornel::m1

@@ -1,7 +1,8 @@
 #include "sound_program.h"
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -66,20 +67,7 @@ std::string CheckStream(const std::vector<std::uint8_t>& stream, bool& hasLoop) 
 } // namespace
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> values{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int bit = 0; bit < 8; ++bit)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            values[i] = c;
-        }
-        return values;
-    }();
-    crc = ~crc;
-    for (std::size_t i = 0; i < size; ++i)
-        crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    return static_cast<std::uint32_t>(crc32_z(crc, data, size));
 }
 
 std::optional<SongData> ReadSong(const std::vector<std::uint8_t>& rom, std::uint32_t offset, std::string* problem) {
@@ -116,8 +104,7 @@ std::optional<SongData> ReadSong(const std::vector<std::uint8_t>& rom, std::uint
     return song;
 }
 
-std::string CheckProgram(const std::vector<std::uint8_t>& rom, const GameInfo& game, const std::string& romName,
-                         int boardChannels) {
+std::string CheckProgram(const std::vector<std::uint8_t>& rom, const GameInfo& game, int romIndex, int boardChannels) {
     if (rom.size() < format::programHeaderSize || std::memcmp(rom.data(), "KPSG", 4) != 0)
         return "not a sound program";
     if (rom[4] != 1)
@@ -130,7 +117,7 @@ std::string CheckProgram(const std::vector<std::uint8_t>& rom, const GameInfo& g
     if (found != expected)
         return "sound program checksum error (expected " + Hex(expected) + ", found " + Hex(found) + ")";
     for (const SongInfo& info : game.songs) {
-        if (game.romIndex(info.romName) != game.romIndex(romName))
+        if (info.rom != romIndex)
             continue;
         std::string problem;
         const auto song = ReadSong(rom, info.offset, &problem);
@@ -167,8 +154,15 @@ std::string ReadSamples(const std::vector<std::uint8_t>& rom, std::vector<Sample
             return "sample " + std::to_string(i) + " outside the ROM";
         Sample sample;
         sample.pcm.reserve(length);
-        for (std::uint32_t at = 0; at < length; ++at)
+        double sum = 0.0;
+        for (std::uint32_t at = 0; at < length; ++at) {
             sample.pcm.push_back(static_cast<std::int8_t>(rom[offset + at]) / 128.0f);
+            sum += sample.pcm.back();
+        }
+        // An offset in the recorded data would play as DC: take it away.
+        const auto mean = static_cast<float>(length > 0 ? sum / length : 0.0);
+        for (float& value : sample.pcm)
+            value -= mean;
         samples.push_back(std::move(sample));
     }
     return {};

@@ -48,7 +48,7 @@ inline std::uint32_t Crc32(const std::vector<std::uint8_t>& data) {
 }
 
 struct Sample {
-    std::vector<float> pcm; // -1..1
+    std::vector<float> pcm; // about -1..1, without DC
 };
 
 // A song ready to play: the streams are copied out of the ROM.
@@ -58,11 +58,11 @@ struct SongData {
     std::vector<std::vector<std::uint8_t>> channels;
 };
 
-// Checks a sound program ROM: header, checksum, and each song of the game
-// (stream syntax, channel count within the board, loop flag as listed).
-// Returns an empty text when it is sound, else the problem.
-std::string CheckProgram(const std::vector<std::uint8_t>& rom, const GameInfo& game, const std::string& romName,
-                         int boardChannels);
+// Checks a sound program ROM, the game's ROM file number romIndex: header,
+// checksum, and each song of the game in it (stream syntax, channel count
+// within the board, loop flag as listed). Returns an empty text when it is
+// sound, else the problem.
+std::string CheckProgram(const std::vector<std::uint8_t>& rom, const GameInfo& game, int romIndex, int boardChannels);
 
 // Reads one song from a checked program ROM.
 std::optional<SongData> ReadSong(const std::vector<std::uint8_t>& rom, std::uint32_t offset, std::string* problem);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "driver_list.h"
+#include "output_stage.h"
 #include "sound_program.h"
+#include "voice.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,14 +11,14 @@
 namespace vornel::m1 {
 
 // The programmable sound generator of the boards: one voice per channel of
-// the board (pulse with duty, 4-bit triangle, LFSR noise, 8 kHz sample
-// playback), a sequencer that steps the song's event streams, and the mix
-// with channel volumes, panning, stereo mix, master and fade volume and the
-// automatic normalisation gain. Not thread-safe; the engine guards it.
+// the board, a sequencer that steps the song's event streams, and the mix
+// with channel volumes, panning and stereo mix, followed by the output
+// stage (master and fade volume, normalisation, limiter). Not thread-safe;
+// the engine guards it.
 class Synth {
 public:
     void setBoard(const BoardInfo& board, std::vector<Sample> samples);
-    void setSampleRate(int rate) { sampleRate_ = rate; }
+    void setSampleRate(int rate);
     int sampleRate() const { return sampleRate_; }
 
     // Starts a song from its beginning; resets the normalisation gain unless
@@ -26,64 +28,52 @@ public:
     void stop();
     // Renders frames of interleaved stereo 16-bit samples.
     void render(std::int16_t* out, int frames);
-    // True once every channel of a finite song has reached its end.
+    // Frames rendered since the song started.
+    std::int64_t framesRendered() const { return framesRendered_; }
+    // True once every channel of a finite song has reached its end and its
+    // last note has died away; endFrame() is then the frame where that was.
     bool songEnded() const { return ended_; }
+    std::int64_t endFrame() const { return endFrame_; }
 
     int channelCount() const { return static_cast<int>(voices_.size()); }
     void setChannelVolume(int index, int volume);
     int channelVolume(int index) const;
 
-    void setMasterVolume(int percent) { master_ = percent; }
-    void setFadeVolume(int percent) { fade_ = percent; }
-    void setStereoMix(int percent) { stereoMix_ = percent; }
-    void setNormalize(bool on) { normalize_ = on; }
-    int normalizeGainPercent() const { return static_cast<int>(normalizeGain_ * 100.0f + 0.5f); }
+    void setMasterVolume(int percent) { output_.setMasterVolume(percent); }
+    void setFadeVolume(int percent) { output_.setFadeVolume(percent); }
+    void setStereoMix(int percent);
+    void setNormalize(bool on) { output_.setNormalize(on); }
+    int normalizeGainPercent() const { return output_.normalizeGainPercent(); }
 
 private:
-    struct Voice {
-        VoiceKind kind = VoiceKind::Pulse;
-        int pan = 0;
-        int channelVolume = 100;
-        // Sequencer state.
+    // Where a channel's sequencer stands in its event stream.
+    struct Track {
         const std::vector<std::uint8_t>* stream = nullptr;
         std::size_t position = 0;
         int ticksLeft = 0;
         int gateTicks = 0;
         bool finished = true;
-        int volume = 15;
-        int duty = 2;
-        // Oscillator state.
-        bool sounding = false;
-        int note = 0;
-        std::uint32_t phase = 0;
-        std::uint32_t step = 0;
-        std::uint32_t lfsr = 1;
-        const Sample* sample = nullptr;
-        std::uint32_t samplePosition = 0;
     };
 
     void advanceTick();
-    void readEvents(Voice& voice);
-    void startNote(Voice& voice, int note);
-    void renderVoice(Voice& voice, float* left, float* right, int frames);
+    void readEvents(Track& track, Voice& voice);
 
     std::vector<Voice> voices_;
+    std::vector<Track> tracks_;
     std::vector<Sample> samples_;
     std::vector<std::vector<std::uint8_t>> streams_;
     std::vector<float> mixLeft_;
     std::vector<float> mixRight_;
+    OutputStage output_;
     int sampleRate_ = 44100;
+    int stereoMix_ = 0;
     double framesPerTick_ = 1000.0;
     double frameUntilTick_ = 0.0;
     bool playing_ = false;
     bool loops_ = false;
     bool ended_ = false;
-    float voiceAmplitude_ = 1.0f;
-    int master_ = 100;
-    int fade_ = 100;
-    int stereoMix_ = 0;
-    bool normalize_ = false;
-    float normalizeGain_ = 1.0f;
+    std::int64_t framesRendered_ = 0;
+    std::int64_t endFrame_ = 0;
 };
 
 } // namespace vornel::m1

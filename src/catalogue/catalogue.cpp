@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace vornel {
 
@@ -16,23 +18,28 @@ void BuildCatalogue(const EngineApi& engine, CatalogueState& state) {
     state.GameCount = std::max(0, engine.get_info_int(ENGINE_INFO_GAME_COUNT, 0));
     state.Catalogue.clear();
     state.Catalogue.reserve(state.GameCount);
+    // Boards are shared by many games: their texts are read once and the
+    // records share them.
+    QHash<int, std::pair<QString, QString>> boardTexts;
     for (int game = 0; game < state.GameCount; ++game) {
         TROMList record;
         const int board = engine.get_info_int(ENGINE_INFO_BOARD, game);
+        auto texts = boardTexts.constFind(board);
+        if (texts == boardTexts.constEnd())
+            texts = boardTexts.insert(
+                board, {engine.text(ENGINE_INFO_SYSTEM, board), engine.text(ENGINE_INFO_HARDWARE, board)});
         record.RomName = engine.text(ENGINE_INFO_SET_NAME, game);
         record.ParentName = engine.text(ENGINE_INFO_PARENT, game);
         record.GameTitle = engine.text(ENGINE_INFO_TITLE, game);
         record.Year = engine.text(ENGINE_INFO_YEAR, game);
-        record.Maker = engine.text(ENGINE_INFO_MAKER, game);
-        record.SystemName = engine.text(ENGINE_INFO_SYSTEM, board);
-        record.Hardware = engine.text(ENGINE_INFO_HARDWARE, board);
-        record.SortTitle = engine.text(ENGINE_INFO_TITLE, game);
+        record.Maker = NormalizeMaker(engine.text(ENGINE_INFO_MAKER, game), record.RomName);
+        record.SystemName = texts->first;
+        record.Hardware = texts->second;
+        record.SortTitle = record.GameTitle;
         record.PlayCount = 0;
-        record.Maker = NormalizeMaker(record.Maker, record.RomName);
         record.GameNo = game;
         record.Status = Missing;
-        record.HasList.clear();
-        state.Catalogue.append(record);
+        state.Catalogue.append(std::move(record));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/loader_fixture.h"
 
 #include <QDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,14 @@ TEST_P(WavRecording, FilesAreNamedAfterTheSongsStarted) {
     QStringList expected;
     for (int song : c.recordedSongs)
         expected << ExpectedName(song);
-    EXPECT_EQ(Recorded().join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
+    // The engine writes its files on a thread of its own: they take their
+    // names once that thread has completed them.
+    QStringList recorded = Recorded();
+    for (int tries = 0; tries < 500 && recorded != expected; ++tries) {
+        QThread::msleep(10);
+        recorded = Recorded();
+    }
+    EXPECT_EQ(recorded.join(QStringLiteral(", ")).toStdString(), expected.join(QStringLiteral(", ")).toStdString());
 }
 
 const WavRecordingCase kCases[] = {

@@ -1,8 +1,10 @@
 // The built-in engine through its C interface, with the demo driver list and
 // ROM sets of the program folder. Time is driven by ENGINE_CMD_IDLE with a
 // fixed number of blocks per call, so nothing depends on the clock.
+#include "audio_sink.h"
 #include "m1engine/engine_test_support.h"
 
+#include <alsa/asoundlib.h>
 #include <gtest/gtest.h>
 #include <zip.h>
 
@@ -16,7 +18,15 @@
 
 namespace {
 
+using vornel::m1::AudioSink;
+
 constexpr int sampleRate = 48000;
+const int blockFrames = vornel::m1::BlockFrames(sampleRate);
+
+// Audio blocks in that many seconds.
+int BlocksFor(double seconds) {
+    return static_cast<int>(seconds * sampleRate / blockFrames);
+}
 constexpr int starhawk = 0, starhwk2 = 1, bluefin = 2, dragnlr = 4, ironwing = 6, junglbt = 7, lunarfox = 8,
               mistvale = 9, pixelpop = 12;
 
@@ -182,7 +192,7 @@ TEST_F(EngineTest, BootReportsInOrderAndStartsTheStartSong) {
     EXPECT_EQ(events.count(ENGINE_MSG_BOOT_COMPLETE), 1);
     idle(2);
     ASSERT_EQ(events.blocks.size(), 2u);
-    EXPECT_EQ(events.blocks[0].count, M1SND_AUDIO_BLOCK_FRAMES);
+    EXPECT_EQ(events.blocks[0].count, sampleRate / 400);
     EXPECT_GT(Peak(events.blocks[1]), 1000);
 
     // A board with two chips: chip 1's noise starts at its listed volume.
@@ -233,22 +243,26 @@ TEST_F(EngineTest, FailedBootsReportTheProblemThenFail) {
 TEST_F(EngineTest, FiniteSongEndsOnceAndLoopingSongNever) {
     load(starhawk, 1);
     int blocksAtEnd = 0;
-    for (int block = 1; block <= 400 && !blocksAtEnd; ++block) {
+    for (int block = 1; block <= BlocksFor(8) && !blocksAtEnd; ++block) {
         idle(1);
         if (events.count(ENGINE_MSG_SONG_END))
             blocksAtEnd = block;
     }
-    const double seconds = blocksAtEnd * double(M1SND_AUDIO_BLOCK_FRAMES) / sampleRate;
+    const double seconds = blocksAtEnd * double(blockFrames) / sampleRate;
     EXPECT_GT(seconds, 5.5);
     EXPECT_LT(seconds, 6.5);
     idle(100);
     EXPECT_EQ(events.count(ENGINE_MSG_SONG_END), 1);
 
     // A song change re-arms the end event; a looping song never ends.
-    renderSong(2, 47 * 20);
+    renderSong(2, BlocksFor(20));
     EXPECT_EQ(events.count(ENGINE_MSG_SONG_END), 0);
-    EXPECT_GT(Peak(events.blocks.back()), 1000);
-    renderSong(70, 0);
+    int lastPeak = 0;
+    for (std::size_t i = events.blocks.size() - BlocksFor(0.1); i < events.blocks.size(); ++i)
+        lastPeak = std::max(lastPeak, Peak(events.blocks[i]));
+    EXPECT_GT(lastPeak, 1000) << "still playing";
+    events.clear();
+    m1snd_run(ENGINE_CMD_PLAY_SONG, 70);
     EXPECT_TRUE(events.messages.empty()) << "songs above the highest are ignored";
 }
 
@@ -308,7 +322,7 @@ TEST_F(EngineTest, NormalisationRaisesQuietSoundWithoutClipping) {
         for (int channel = 0; channel < 6; ++channel)
             m1snd_set_info_int(ENGINE_SET_CHANNEL_VOLUME, chip, channel, 10);
     }
-    renderSong(0, 200);
+    renderSong(0, BlocksFor(4));
     const int gain = m1snd_get_info_int(ENGINE_INFO_NORMALIZE_GAIN, 0);
     EXPECT_GT(gain, 150);
     EXPECT_LE(gain, 400);
@@ -318,7 +332,7 @@ TEST_F(EngineTest, NormalisationRaisesQuietSoundWithoutClipping) {
     // A new song starts again from 100 % unless the gain is kept.
     m1snd_run(ENGINE_CMD_PLAY_SONG, 1);
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_NORMALIZE_GAIN, 0), 100);
-    renderSong(0, 200);
+    renderSong(0, BlocksFor(4));
     m1snd_setoption(ENGINE_OPT_KEEP_NORMALIZE_GAIN, 1);
     m1snd_run(ENGINE_CMD_PLAY_SONG, 1);
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_NORMALIZE_GAIN, 0), gain);
@@ -327,6 +341,14 @@ TEST_F(EngineTest, NormalisationRaisesQuietSoundWithoutClipping) {
 std::vector<unsigned char> ReadAll(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Recordings are written on a thread of their own: waits until the file is
+// in place under its name.
+std::vector<unsigned char> ReadWhenWritten(const std::filesystem::path& path) {
+    for (int tries = 0; tries < 1000 && !std::filesystem::exists(path); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return ReadAll(path);
 }
 
 std::uint32_t U32(const std::vector<unsigned char>& data, std::size_t at) {
@@ -344,10 +366,21 @@ TEST_F(EngineTest, WavLoggingWritesACompleteFilePerSong) {
     idle(2);
     const std::vector<std::int16_t> firstBlock = events.blocks.front().samples;
 
+    // While it records, the file is "<name>.part" with a header that tells
+    // how much it holds, so a crash leaves a playable file.
+    const std::filesystem::path part = folder / "first.wav.part";
+    const std::size_t recorded = 44 + 5 * std::size_t(blockFrames) * 4;
+    for (int tries = 0; tries < 1000 && ReadAll(part).size() < recorded; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto partial = ReadAll(part);
+    ASSERT_EQ(partial.size(), recorded);
+    EXPECT_EQ(U32(partial, 4), partial.size() - 8);
+    EXPECT_EQ(U32(partial, 40), partial.size() - 44);
+
     events.wavPath = (folder / "second.wav").string();
     m1snd_run(ENGINE_CMD_PLAY_SONG, 3); // closes the first file
-    const auto wav = ReadAll(folder / "first.wav");
-    const std::uint32_t dataBytes = 5 * M1SND_AUDIO_BLOCK_FRAMES * 4;
+    const auto wav = ReadWhenWritten(folder / "first.wav");
+    const std::uint32_t dataBytes = 5 * blockFrames * 4;
     ASSERT_EQ(wav.size(), 44 + dataBytes);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(U32(wav, 4), 36 + dataBytes);
@@ -362,7 +395,7 @@ TEST_F(EngineTest, WavLoggingWritesACompleteFilePerSong) {
 
     idle(1);
     m1snd_setoption(ENGINE_OPT_WAV_LOGGING, 0); // switching off closes it
-    EXPECT_EQ(ReadAll(folder / "second.wav").size(), 44u + M1SND_AUDIO_BLOCK_FRAMES * 4);
+    EXPECT_EQ(ReadWhenWritten(folder / "second.wav").size(), 44u + blockFrames * 4);
 
     // A folder that does not exist: no file, no harm.
     m1snd_setoption(ENGINE_OPT_WAV_LOGGING, 1);
@@ -372,6 +405,129 @@ TEST_F(EngineTest, WavLoggingWritesACompleteFilePerSong) {
     m1snd_shutdown();
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 2);
+}
+
+// Song length at each rate, and what the end of a finite song is: the
+// recording holds the song up to its last sound, and message 8 comes only
+// once that sound has been heard, 47 blocks later.
+TEST_F(EngineTest, FiniteSongEndsAfterItsLastSoundIsRecordedAndHeard) {
+    m1snd_setoption(ENGINE_OPT_WAV_LOGGING, 1);
+    for (int rate : {22050, 44100, 48000}) {
+        SCOPED_TRACE(rate);
+        m1snd_setoption(ENGINE_OPT_SAMPLE_RATE, rate);
+        events.wavPath = (folder / ("song" + std::to_string(rate) + ".wav")).string();
+        load(starhawk, 1);
+        while (!events.count(ENGINE_MSG_SONG_END) && events.blocks.size() < 8 * 400)
+            idle(1);
+        ASSERT_EQ(events.count(ENGINE_MSG_SONG_END), 1);
+        std::vector<std::int16_t> sound;
+        for (const auto& block : events.blocks)
+            sound.insert(sound.end(), block.samples.begin(), block.samples.end());
+        std::size_t lastSound = 0;
+        for (std::size_t i = 0; i < sound.size(); ++i) {
+            if (sound[i] != 0)
+                lastSound = i / 2;
+        }
+        m1snd_run(ENGINE_CMD_PLAY_SONG, 2);
+        const auto wav = ReadWhenWritten(events.wavPath);
+        const std::size_t recorded = (wav.size() - 44) / 4;
+        EXPECT_NEAR(double(recorded) / rate, 6.0, 0.01) << "the song's length";
+        EXPECT_GT(recorded, lastSound);
+        EXPECT_EQ(std::memcmp(wav.data() + 44, sound.data(), wav.size() - 44), 0);
+        const std::size_t blockSize = std::size_t(vornel::m1::BlockFrames(rate));
+        const std::size_t endBlock = (recorded - 1) / blockSize;
+        EXPECT_GE(events.blocks.size() - 1 - endBlock, std::size_t(47)) << "heard before message 8";
+        EXPECT_LE(events.blocks.size() - 1 - endBlock, std::size_t(48));
+    }
+}
+
+AudioSink::Clock::time_point fakeNow;
+
+AudioSink::Clock::time_point FakeNow() {
+    return fakeNow;
+}
+
+// Without an audio device the silent output plays by the clock: the idle
+// pump renders what the clock has consumed, nothing while paused, and the
+// song's end comes when its last sound has been heard.
+TEST_F(EngineTest, SilentOutputPlaysByTheClock) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    fakeNow = AudioSink::Clock::time_point(std::chrono::hours(1));
+    AudioSink::SetClock(&FakeNow);
+    m1snd_setoption(ENGINE_OPT_IDLE_FIXED_BLOCKS, 0);
+    m1snd_setoption(ENGINE_OPT_START_SONG, 1);
+    double playedSeconds = 0.0;
+    double songEndAt = 0.0;
+    events.onEvent = [&](int message) {
+        if (message == ENGINE_MSG_SONG_END)
+            songEndAt = playedSeconds;
+    };
+    m1snd_run(ENGINE_CMD_LOAD_GAME, starhawk);
+    const auto pump = [&](double seconds, bool playing) {
+        for (int tick = 0; tick < seconds / 0.025; ++tick) {
+            m1snd_run(ENGINE_CMD_IDLE, 0);
+            fakeNow += std::chrono::milliseconds(25);
+            playedSeconds += playing ? 0.025 : 0.0;
+        }
+    };
+    const auto renderedSeconds = [&] { return double(events.blocks.size()) * blockFrames / sampleRate; };
+    pump(1.0, true);
+    const double delay = vornel::m1::OutputDelayFrames(sampleRate) / double(sampleRate);
+    EXPECT_NEAR(renderedSeconds(), 1.0 + delay, 0.03);
+    m1snd_run(ENGINE_CMD_PAUSE, 0);
+    const std::size_t blocksAtPause = events.blocks.size();
+    pump(1.0, false);
+    EXPECT_EQ(events.blocks.size(), blocksAtPause);
+    m1snd_run(ENGINE_CMD_RESUME, 0);
+    pump(6.0, true);
+    AudioSink::SetClock(nullptr);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    std::size_t lastSound = 0;
+    for (std::size_t block = 0; block < events.blocks.size(); ++block) {
+        if (Peak(events.blocks[block]) > 2)
+            lastSound = block;
+    }
+    const double songLength = double((lastSound + 1) * blockFrames) / sampleRate;
+    ASSERT_EQ(events.count(ENGINE_MSG_SONG_END), 1);
+    EXPECT_GE(songEndAt, songLength);
+    EXPECT_LE(songEndAt, songLength + 0.05);
+}
+
+TEST_F(EngineTest, BootReplacedFromInsideItsEventsReportsNothing) {
+    bool replaced = false;
+    events.onEvent = [&](int message) {
+        if (message == ENGINE_MSG_ROM_REQUEST && !replaced) {
+            replaced = true;
+            m1snd_run(ENGINE_CMD_LOAD_GAME, starhawk);
+        }
+    };
+    load(lunarfox); // its set is missing: this boot would fail
+    EXPECT_EQ(events.count(ENGINE_MSG_ERROR_TEXT), 0);
+    EXPECT_EQ(events.count(ENGINE_MSG_ROM_LOAD_FAILED), 0);
+    EXPECT_EQ(events.count(ENGINE_MSG_BOOT_COMPLETE), 1);
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CURRENT_GAME, 0), starhawk);
+
+    // Replaced while it reports running: the old boot starts no song.
+    replaced = false;
+    events.onEvent = [&](int message) {
+        if (message == ENGINE_MSG_RUNNING && !replaced) {
+            replaced = true;
+            m1snd_run(ENGINE_CMD_LOAD_GAME, bluefin);
+        }
+    };
+    load(dragnlr);
+    EXPECT_EQ(events.count(ENGINE_MSG_BOOT_COMPLETE), 1);
+    EXPECT_EQ(events.count(ENGINE_MSG_PLAYBACK_STARTED), 1);
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CURRENT_GAME, 0), bluefin);
+}
+
+TEST_F(EngineTest, ShutdownRemovesTheAlsaErrorHandler) {
+    const snd_lib_error_handler_t before = snd_lib_error;
+    load(starhawk); // opens the audio output
+    EXPECT_NE(snd_lib_error, before);
+    m1snd_shutdown();
+    EXPECT_EQ(snd_lib_error, before);
 }
 
 TEST_F(EngineTest, HandlerMayCallTheEngineFromInsideEvents) {
@@ -388,7 +544,7 @@ TEST_F(EngineTest, HandlerMayCallTheEngineFromInsideEvents) {
         }
     };
     load(starhawk, 1);
-    idle(47 * 14);
+    idle(BlocksFor(14));
     EXPECT_EQ(events.count(ENGINE_MSG_SONG_END), 2);
     EXPECT_EQ(events.count(ENGINE_MSG_PLAYBACK_STARTED), 2);
 

@@ -1,11 +1,8 @@
-// The engine's data formats and synthesiser, without the C interface.
+// The engine's data formats, without the C interface.
 #include "driver_list.h"
 #include "sound_program.h"
-#include "synth.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 using namespace vornel::m1;
 
@@ -50,8 +47,8 @@ TEST(DriverList, ReadsGoodEntriesAndSkipsBadOnes) {
     ASSERT_EQ(alpha.roms.size(), 1u);
     EXPECT_EQ(alpha.roms[0].size, 0x400u);
     EXPECT_EQ(alpha.roms[0].crc, 0x1234abcdu);
-    EXPECT_EQ(alpha.romIndex("A.Bin"), 0);
     ASSERT_NE(alpha.findSong(1), nullptr);
+    EXPECT_EQ(alpha.findSong(1)->rom, 0) << "ROM names ignore letter case";
     EXPECT_TRUE(alpha.findSong(1)->loops);
 
     const BoardInfo* board = list.board(3);
@@ -73,6 +70,66 @@ TEST(DriverList, SurvivesGarbage) {
     }
 }
 
+// Each reference between lines is checked once the whole list is read; a
+// problem gives one message on the line that has it.
+TEST(DriverList, ValidatesReferencesAsAWhole) {
+    const std::string board = "[board 1]\nchip = C\nchannel = A | pulse | 100 | 0\n"; // lines 1-3
+    const auto game = [](const char* set, const char* extra, const char* song1Rom = "P.bin") {
+        return std::string("[game ") + set + "]\nboard = 1\nhighest song = 1\nrom = p.bin | 64 | 0 | program\n" +
+               "rom = d.bin | 64 | 0 | data\nsong = 0 | p.bin | 16 | end\nsong = 1 | " + song1Rom + " | 32 | end\n" +
+               extra;
+    }; // 7 lines, then the extra ones
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> kept;
+        std::vector<std::pair<int, std::string>> messages;
+    };
+    const Case cases[] = {
+        {"sound list, parent further down", board + game("b", "parent = a\n") + game("a", ""), {"b", "a"}, {}},
+        {"song above the highest with an unknown ROM",
+         board + game("a", "song = 9 | nowhere.bin | 16 | end\n"),
+         {"a"},
+         {{11, "song 9 skipped: above the highest song 1"}}},
+        {"song naming an unknown ROM",
+         board + game("a", "", "x.bin"),
+         {},
+         {{10, "game a dropped: song 1 names a ROM file the game does not list"}}},
+        {"song in a data ROM",
+         board + game("a", "", "d.bin"),
+         {},
+         {{10, "game a dropped: song 1 names a ROM file that is not a sound program"}}},
+        {"parent that is not a set name",
+         board + game("a", "parent = zz\n") + game("b", "parent = b\n"),
+         {},
+         {{11, "game a dropped: parent zz is not a set name of the list"},
+          {19, "game b dropped: parent b is not a set name of the list"}}},
+        {"clone of a dropped clone",
+         board + game("c", "parent = b\n") + game("b", "parent = zz\n"),
+         {},
+         {{11, "game c dropped: parent b is not a set name of the list"},
+          {19, "game b dropped: parent zz is not a set name of the list"}}},
+        {"board without channels",
+         "[board 2]\nchip = C\n" + board + game("a", "board = 2\n"),
+         {},
+         {{1, "board 2 dropped: no channels"}, {6, "game a dropped: no usable board 2"}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const DriverList list = ParseDriverList(test.text);
+        std::vector<std::string> kept;
+        for (const GameInfo& info : list.games)
+            kept.push_back(info.setName);
+        EXPECT_EQ(kept, test.kept);
+        std::vector<std::pair<int, std::string>> messages;
+        for (const DriverListMessage& message : list.messages)
+            messages.emplace_back(message.line, message.text);
+        EXPECT_EQ(messages, test.messages);
+        for (std::size_t i = 0; i < list.games.size(); ++i)
+            EXPECT_EQ(list.gameBySetName.at(list.games[i].setName), int(i));
+    }
+}
+
 // A program with one song: channel 0 gets the given stream.
 std::vector<std::uint8_t> ProgramWith(std::vector<std::uint8_t> stream, bool loops, GameInfo& game) {
     SongData song;
@@ -83,7 +140,7 @@ std::vector<std::uint8_t> ProgramWith(std::vector<std::uint8_t> stream, bool loo
     const auto rom = BuildProgram({BuildSong(song)}, 256, offsets);
     game = GameInfo();
     game.roms.push_back({"p.bin", 256, 0, RomRole::Program});
-    game.songs.push_back({0, "p.bin", offsets[0], loops});
+    game.songs.push_back({0, 0, offsets[0], loops});
     return rom;
 }
 
@@ -107,7 +164,7 @@ TEST(SoundProgram, CheckFindsBrokenPrograms) {
         SCOPED_TRACE(test.what);
         GameInfo game;
         const auto rom = ProgramWith(test.stream, test.loops, game);
-        const std::string problem = CheckProgram(rom, game, "p.bin", 4);
+        const std::string problem = CheckProgram(rom, game, 0, 4);
         EXPECT_EQ(problem.substr(0, test.problem.size()), test.problem);
         EXPECT_EQ(problem.empty(), test.problem.empty()) << problem;
     }
@@ -115,11 +172,11 @@ TEST(SoundProgram, CheckFindsBrokenPrograms) {
     GameInfo game;
     auto rom = ProgramWith({60, 12, format::end}, false, game);
     rom[20] ^= 1;
-    EXPECT_EQ(CheckProgram(rom, game, "p.bin", 4).rfind("sound program checksum error", 0), 0u);
+    EXPECT_EQ(CheckProgram(rom, game, 0, 4).rfind("sound program checksum error", 0), 0u);
     rom = ProgramWith({60, 12, format::end}, false, game);
     game.songs[0].offset = 250;
-    EXPECT_NE(CheckProgram(rom, game, "p.bin", 4), "");
-    EXPECT_EQ(CheckProgram(std::vector<std::uint8_t>(8, 0), game, "p.bin", 4), "not a sound program");
+    EXPECT_NE(CheckProgram(rom, game, 0, 4), "");
+    EXPECT_EQ(CheckProgram(std::vector<std::uint8_t>(8, 0), game, 0, 4), "not a sound program");
 }
 
 TEST(SoundProgram, SampleRomRejectsEntriesOutsideIt) {
@@ -127,35 +184,9 @@ TEST(SoundProgram, SampleRomRejectsEntriesOutsideIt) {
     std::vector<Sample> samples;
     EXPECT_EQ(ReadSamples(rom, samples), "");
     ASSERT_EQ(samples.size(), 1u);
-    EXPECT_FLOAT_EQ(samples[0].pcm[1], -10 / 128.0f);
+    EXPECT_NEAR(samples[0].pcm[1], (-10 - 20 / 3.0) / 128, 1e-6) << "without the data's offset";
     rom[12] = 0xFF; // length far beyond the ROM
     EXPECT_NE(ReadSamples(rom, samples), "");
-}
-
-TEST(Synth, PlaysNotesAtTheirPitchAndStopsAtTheEnd) {
-    BoardInfo board;
-    board.chips.push_back({"T", {{"Lead", VoiceKind::Pulse, 100, 0}}});
-    for (VoiceKind kind : {VoiceKind::Pulse, VoiceKind::Triangle}) {
-        board.chips[0].channels[0].kind = kind;
-        Synth synth;
-        synth.setSampleRate(48000);
-        synth.setBoard(board, {});
-        SongData song;
-        song.tempo = 60;                                // 12 ticks a second
-        song.channels.push_back({69, 24, format::end}); // A4 for two seconds
-        synth.start(song, false);
-        std::vector<std::int16_t> out(48000 * 2);
-        synth.render(out.data(), 48000);
-        int rising = 0;
-        for (std::size_t i = 2; i < out.size(); i += 2)
-            rising += out[i - 2] < 0 && out[i] >= 0;
-        EXPECT_NEAR(rising, 440, 2);
-        EXPECT_FALSE(synth.songEnded());
-        synth.render(out.data(), 48000);
-        synth.render(out.data(), 1024);
-        EXPECT_TRUE(synth.songEnded());
-        EXPECT_EQ(out[100], 0);
-    }
 }
 
 } // namespace

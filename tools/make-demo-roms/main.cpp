@@ -122,8 +122,8 @@ bool BuildSet(const m1::GameInfo& game, const demo::SetSource& source, const Bui
             if (source.invalidProgram)
                 out.data[12] ^= 0x5A; // a stored checksum that no longer fits
             for (int number = 0; number <= game.highestSong; ++number) {
-                built.songs.push_back(
-                    {number, rom.name, offsets[static_cast<std::size_t>(number)], source.songs.at(number).loops});
+                built.songs.push_back({number, static_cast<int>(built.roms.size()),
+                                       offsets[static_cast<std::size_t>(number)], source.songs.at(number).loops});
             }
         } else if (rom.role == m1::RomRole::Samples) {
             std::vector<std::vector<std::int8_t>> samples;
@@ -280,8 +280,8 @@ std::string UpdatedList(const std::string& text, const std::map<std::string, Bui
         for (const m1::SongInfo& song : set->second.songs) {
             char offset[16];
             std::snprintf(offset, sizeof offset, "0x%04x", song.offset);
-            out << "song = " << song.number << " | " << song.romName << " | " << offset << " | "
-                << (song.loops ? "loop" : "end") << '\n';
+            out << "song = " << song.number << " | " << set->second.roms[static_cast<std::size_t>(song.rom)].name
+                << " | " << offset << " | " << (song.loops ? "loop" : "end") << '\n';
         }
     }
     return out.str();
