@@ -13,7 +13,7 @@ seconds=${2:-30}
 shot=${3:-}
 
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$build" "$seconds" "$shot"
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$build" "$seconds" "$shot"
 fi
 
 folder=$(mktemp -d /tmp/vornel-cpu-XXXXXX)

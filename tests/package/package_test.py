@@ -58,7 +58,7 @@ def main():
             shutil.copy(script, scripts)
         os.chmod(scripts, 0o755)
         python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
-        session = [shutil.which("xvfb-run"), "-a", "-s", "-screen 0 1024x768x24", python,
+        session = [shutil.which("xvfb-run"), "-a", "-s", "-screen 0 1024x768x24 -noreset", python,
                    os.path.join(scripts, "package_session.py"), root, home]
         if os.geteuid() == 0:
             try:
