@@ -1,13 +1,13 @@
 #include "engine/engine_event_handler.h"
 
+#include "catalogue/rom_audit.h"
+
 #include "engine/level_rings.h"
 #include "engine/playback_controller.h"
 #include "engine/player_state.h"
 #include "engine/player_view.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -213,14 +213,7 @@ void EngineEventHandler::MeasureLevels(const void* data, int count, bool onGui) 
 }
 
 QString EngineEventHandler::FindRomFile(const QString& name, const QStringList& romDirs, const QString& programFolder) {
-    const QDir base(programFolder);
-    for (const QString& entry : romDirs) {
-        const QString candidate = entry + QLatin1Char('/') + name;
-        const QFileInfo info(QDir::isAbsolutePath(candidate) ? candidate : base.filePath(candidate));
-        if (info.exists() && info.isFile())
-            return QDir::cleanPath(info.absoluteFilePath());
-    }
-    return {};
+    return FindSetZip(RomFolders{romDirs, programFolder, nullptr}, name);
 }
 
 int EngineEventHandler::AnswerRomRequest(char* data, const QStringList& romDirs) {
