@@ -238,8 +238,13 @@ void TForm1::AttachWindows(const SecondaryWindows& windows) {
     windows_ = windows;
     windows_.romBrowser->FormCreate(RomBrowserContext{settings_, catalogue_, engineLibrary_->api(), ProgramFolder, this,
                                                       windows_.romInfo, windows_.options});
+    windows_.trackList->FormCreate(TrackListWindowContext{
+        player_, settings_, engineLibrary_->api(), catalogue_.Catalogue, ProgramFolder + catalogue_.ListFolder, this,
+        [this](const QString& message) { ShowListMessage(message); }, [this] { events_->RefreshSnapshot(); }});
+    controller_->SetNormalize(settings_.NORMALIZE);
     connect(windows_.trackList, &TForm2::visibilityChanged, this, [this](bool shown) { settings_.LIST = shown; });
     connect(windows_.trackList, &TForm2::entryActivated, this, &TForm1::TrackListEntryActivated);
+    connect(windows_.trackList, &TForm2::keyCommand, this, &TForm1::RunKeyCommand);
     connect(windows_.mixer, &TForm6::visibilityChanged, this, [this](bool shown) { settings_.MIXING = shown; });
     connect(btnMixer, &QAbstractButton::clicked, this, [this] {
         if (settings_.MIXING)
@@ -247,7 +252,6 @@ void TForm1::AttachWindows(const SecondaryWindows& windows) {
         else
             windows_.mixer->show();
     });
-    windows_.trackList->setGeometry(settings_.LIST_X, settings_.LIST_Y, settings_.LIST_W, settings_.LIST_H);
     windows_.mixer->move(settings_.MIX_X, settings_.MIX_Y);
 }
 
@@ -296,8 +300,10 @@ void TForm1::Theme(const QString& name) {
     frame.setColor(QPalette::Window, ThemeColor(theme.values.MW_FRAMECOLOR));
     Shape1->setPalette(frame);
     if (windows_.trackList) {
-        windows_.trackList->SetThemeColors(ThemeColor(theme.values.MW_FRAMECOLOR), ThemeColor(theme.values.LW_BGCOLOR),
-                                           ThemeColor(theme.values.LW_FONTCOLOR));
+        windows_.trackList->SetThemeColors(
+            TrackListColors{ThemeColor(theme.values.MW_FRAMECOLOR), ThemeColor(theme.values.LW_BGCOLOR),
+                            ThemeColor(theme.values.LW_FONTCOLOR), ThemeColor(theme.values.LW_SELCOLOR),
+                            ThemeColor(theme.values.LW_PLAYINGCOLOR)});
     }
     PaintBox1->renderer().SetTheme(theme);
     settings_.THEME = themes_.name();
@@ -393,11 +399,11 @@ void TForm1::WriteSettingsFile() {
     settings_.MAIN_X = x();
     settings_.MAIN_Y = y();
     if (windows_.trackList) {
-        const QRect list = windows_.trackList->geometry();
-        settings_.LIST_X = list.x();
-        settings_.LIST_Y = list.y();
-        settings_.LIST_W = list.width();
-        settings_.LIST_H = list.height();
+        // Stored with two pixels of border, which reading takes off again.
+        settings_.LIST_X = windows_.trackList->x();
+        settings_.LIST_Y = windows_.trackList->y();
+        settings_.LIST_W = windows_.trackList->width() + 2;
+        settings_.LIST_H = windows_.trackList->height();
     }
     if (windows_.romBrowser && browserShown_) {
         // A browser that never opened keeps the stored place and size.
@@ -435,7 +441,7 @@ void TForm1::Timer1Timer() {
 
 void TForm1::AfterTransportAction() {
     if (windows_.trackList)
-        windows_.trackList->SetPlayingIndex(player_.CurIndex);
+        windows_.trackList->Repaint();
 }
 
 // A game counts as loaded while the play button is enabled.
@@ -511,10 +517,8 @@ void TForm1::SelectListEntry(int index) {
 }
 
 void TForm1::RepaintTrackList() {
-    if (!windows_.trackList)
-        return;
-    windows_.trackList->SetEntries(player_.TrackList, settings_.HEXADECIMAL);
-    windows_.trackList->SetPlayingIndex(player_.CurIndex);
+    if (windows_.trackList)
+        windows_.trackList->Repaint();
 }
 
 void TForm1::ResetLine2Scroll() {

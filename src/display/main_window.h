@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "display/core/display_pointer.h"
 #include "display/core/display_renderer.h"
+#include "display/core/input_map.h"
 #include "display/core/theme_store.h"
 #include "display/media_controls_bridge.h"
 #include "display/window_mover.h"
@@ -150,6 +151,7 @@ private:
 
     // Input (main_window_input.cpp).
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void RunKeyCommand(const KeyCommand& command);
     void PaintBox1Released(DisplayRelease action);
     void ToggleNormalize();
     void ToggleListMode();

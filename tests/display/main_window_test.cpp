@@ -138,6 +138,22 @@ TEST_F(MainWindowTest, DebouncedKeysActOnceIn130MsButStopNever) {
     EXPECT_FALSE(form_->player().Playing);
 }
 
+TEST_F(MainWindowTest, TheTrackListsKeysShareTheMainWindowsDebounce) {
+    form_->SetTransportEnabled(true); // a game counts as loaded
+    auto* list = form_->findChild<QWidget*>(QStringLiteral("ListBox1"));
+    ASSERT_TRUE(list);
+    QTest::keyClick(list, Qt::Key_X);
+    EXPECT_TRUE(Playing());
+    QTest::keyClick(list, Qt::Key_V); // never debounced
+    EXPECT_FALSE(form_->player().Playing);
+    QTest::keyClick(list, Qt::Key_X); // within 130 ms of the first X
+    Key(Qt::Key_X);                   // the main window's X counts the same
+    EXPECT_FALSE(form_->player().Playing);
+    QTest::qWait(140);
+    QTest::keyClick(list, Qt::Key_Return); // Enter with no list loaded plays
+    EXPECT_TRUE(Playing());
+}
+
 TEST_F(MainWindowTest, CtrlQClosesOnlyWithExactlyCtrl) {
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
