@@ -252,7 +252,7 @@ void TForm1::AttachWindows(const SecondaryWindows& windows) {
         else
             windows_.mixer->show();
     });
-    windows_.mixer->move(settings_.MIX_X, settings_.MIX_Y);
+    windows_.mixer->FormCreate(MixerWindowContext{mixer_, player_.CurGame, settings_, engineLibrary_->api()});
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -612,7 +612,7 @@ void TForm1::ResetMixerRows() {
 
 void TForm1::ShowMixerChannels() {
     if (windows_.mixer)
-        windows_.mixer->ShowChannels(mixer_.MixerChannels);
+        windows_.mixer->ShowChannels();
 }
 
 void TForm1::RestackWindows() {
