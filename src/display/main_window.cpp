@@ -252,6 +252,7 @@ void TForm1::AttachWindows(const SecondaryWindows& windows) {
         else
             windows_.mixer->show();
     });
+    windows_.options->FormCreate(OptionsContext{settings_, *this, ProgramFolder, this});
     windows_.mixer->FormCreate(MixerWindowContext{mixer_, player_.CurGame, settings_, engineLibrary_->api()});
 }
 

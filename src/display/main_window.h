@@ -19,6 +19,7 @@
 #include "engine/player_view.h"
 #include "mixer/mixer_files.h"
 #include "mixer/mixer_state.h"
+#include "options/options_host.h"
 #include "platform/audio_mixer.h"
 
 #include <QElapsedTimer>
@@ -63,7 +64,7 @@ struct SecondaryWindows {
 // runs the start-up steps (FormCreate, FormShow) and the orderly shutdown
 // (FormClose), and wires its controls to the playback logic. GUI thread only;
 // created first and destroyed last.
-class TForm1 : public QWidget, public PlayerView, public LoaderView {
+class TForm1 : public QWidget, public PlayerView, public LoaderView, public OptionsHost {
     Q_OBJECT
 public:
     // Empty folders default to the executable's folder, `mixer` to the
@@ -126,6 +127,19 @@ public:
     void ShowMixerChannels() override;
     void RestackWindows() override;
     void FocusTrackList() override;
+
+    // OptionsHost (main_window_options.cpp)
+    void SetStereoMix(int mix) override;
+    void SetKeepNormalizeGain(bool keep) override;
+    void SetNormalize(bool on) override;
+    bool ListGaveFixedVolume() const override;
+    void SetHexMode(bool on) override;
+    void RestartTextLines() override;
+    bool InTray() const override;
+    void LeaveTray() override;
+    void SetDisplayTimerPeriod(int milliseconds) override;
+    void ReapplyAlwaysOnTop() override;
+    void OptionsApplied() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -13,8 +13,11 @@
 #include "tracklist/ui/track_list_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -299,6 +302,26 @@ TEST_F(MainWindowTest, ContextMenuChecksItemsAndChoosesThemes) {
     EXPECT_EQ(form_->settings().HEXADECIMAL, !hex);
     open();
     EXPECT_EQ(menu->popHexNumber->isChecked(), !hex);
+}
+
+TEST_F(MainWindowTest, TheOptionsDialogFromTheMenuAppliesItsChangesAtOnce) {
+    auto* menu = form_->findChild<MainContextMenu*>(QStringLiteral("PopupMenu1"));
+    ASSERT_TRUE(menu);
+    const bool hex = form_->settings().HEXADECIMAL;
+    bool shownModal = false;
+    QTimer::singleShot(200, [&shownModal] {
+        auto* dialog = qobject_cast<TForm4*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownModal = true;
+        dialog->findChild<QSlider*>(QStringLiteral("TrackBar2"))->setValue(0);
+        dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox5"))->toggle();
+        dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    menu->Options1->trigger();
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(form_->settings().HEXADECIMAL, !hex);
+    EXPECT_EQ(form_->settings().MainTimerPeriod, 40);
 }
 
 TEST(TrayControllerTest, TipRules) {
