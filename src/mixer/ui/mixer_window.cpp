@@ -1,5 +1,7 @@
 #include "mixer/ui/mixer_window.h"
 
+#include "mixer/ui/my_track_bar.h"
+
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -47,13 +49,11 @@ TForm6::TForm6(QWidget* parent)
         box->setObjectName(QStringLiteral("switch%1").arg(row));
         box->setGeometry(10, top + 9, 16, 16);
         switches_[row] = box;
-        // A plain slider: it draws no selection band in its groove.
-        auto* slider = new QSlider(Qt::Horizontal, this);
+        auto* slider = new TMyTrackBar(this);
         slider->setObjectName(QStringLiteral("slider%1").arg(row));
         slider->setGeometry(28, top + 10, 200, 15);
         slider->setRange(0, 255);
         slider->setPageStep(1);
-        slider->setTickPosition(QSlider::NoTicks);
         sliders_[row] = slider;
         valueLabels_[row] = MakeLabel(this, QRect(225, top + 10, 40, 15), Qt::AlignRight, {});
         nameLabels_[row] = MakeLabel(this, QRect(272, top + 10, kClientWidth - 272 - 4, 15), Qt::AlignLeft, {});
