@@ -11,6 +11,7 @@
 #include "display/song_text.h"
 #include "display/tray_controller.h"
 #include "display/volume_wedge.h"
+#include "display/window_docking.h"
 #include "engine/wav_naming.h"
 #include "mixer/ui/mixer_window.h"
 #include "options/options_dialog.h"
@@ -150,7 +151,7 @@ void TForm1::FormCreate(const ProgramFolders& folders) {
     settings_.LIST_Y = y() + frameGeometry().height();
     settings_.LIST_W = frameGeometry().width();
     settings_.LIST_H = frameGeometry().height();
-    ReadSettings(ProgramFolder, settings_);
+    firstRun_ = ReadSettings(ProgramFolder, settings_);
     mixer_.DefaultMixer = LoadDefaultMixer(ProgramFolder, settings_.LanguageInUse);
 
     events_ = std::make_unique<EngineEventHandler>(
@@ -253,6 +254,13 @@ void TForm1::AttachWindows(const SecondaryWindows& windows) {
             windows_.mixer->show();
     });
     windows_.options->FormCreate(OptionsContext{settings_, *this, ProgramFolder, this});
+    docking_ = std::make_unique<WindowDocking>(settings_);
+    docking_->SetWindows(
+        {this, windows_.trackList, windows_.romBrowser, windows_.options, windows_.romInfo, windows_.mixer}, this,
+        windows_.trackList, windows_.mixer);
+    mover_.SetMoveLoop(docking_.get());
+    PaintBox1->SetMoveLoop(docking_.get());
+    windows_.trackList->SetSizingHook([this](const QRect& frame) { docking_->SizeTrackList(frame); });
     windows_.mixer->FormCreate(MixerWindowContext{mixer_, player_.CurGame, settings_, engineLibrary_->api()});
 }
 
@@ -271,6 +279,10 @@ void TForm1::FormShow() {
         move(settings_.MAIN_X, settings_.MAIN_Y);
     const bool showList = settings_.LIST;
     const bool showMixer = settings_.MIXING;
+    // Without a settings file the stored places are the defaults, which put
+    // the windows over each other.
+    if (firstRun_ && docking_)
+        docking_->PlaceFirstRunWindows();
     if (windows_.trackList && showList)
         windows_.trackList->show();
     if (windows_.mixer && showMixer)

@@ -38,6 +38,7 @@ class PictureButton;
 class TrayController;
 class VolumeControl;
 class VolumeWedge;
+class WindowDocking;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -214,6 +215,8 @@ private:
     QTimer pendingCloseTimer_; // runs a close that had to wait for engine work
     KeyDebounce keys_;
     WindowMover mover_;
+    std::unique_ptr<WindowDocking> docking_;
+    bool firstRun_ = false; // no settings file was found at start-up
     bool Minimized = false;
 
     SecondaryWindows windows_;

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -199,6 +200,9 @@ TEST_F(MainWindowTest, PressOnTheBackgroundMovesTheWindowButNotOnATitleThatFits)
     form_->move(100, 100);
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    // Alone, so that nothing snaps it.
+    form_->findChild<TForm2*>()->close();
+    form_->findChild<TForm6*>()->close();
     const QPoint start = form_->pos();
     DisplayArea* display = form_->display();
 
@@ -322,6 +326,64 @@ TEST_F(MainWindowTest, TheOptionsDialogFromTheMenuAppliesItsChangesAtOnce) {
     EXPECT_TRUE(shownModal);
     EXPECT_EQ(form_->settings().HEXADECIMAL, !hex);
     EXPECT_EQ(form_->settings().MainTimerPeriod, 40);
+}
+
+// A left-button drag through `window` from its point `from` by `by`, with
+// the global positions the window system would give.
+void Drag(QWidget* window, QPoint from, QPoint by) {
+    const QPoint global = window->mapToGlobal(from);
+    QMouseEvent press(QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = global + by * step / 4;
+        QMouseEvent move(QEvent::MouseMove, window->mapFromGlobal(at), at, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+    }
+    const QPoint end = global + by;
+    QMouseEvent release(QEvent::MouseButtonRelease, window->mapFromGlobal(end), end, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(window, &release);
+}
+
+TEST_F(MainWindowTest, AFirstRunPlacesTheListBelowAndTheMixerBesideTheMainWindow) {
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    auto* list = form_->findChild<TForm2*>();
+    auto* mixer = form_->findChild<TForm6*>();
+    ASSERT_TRUE(list->isVisible() && mixer->isVisible());
+    const QRect main = form_->frameGeometry();
+    // Placed again once the windows are mapped and decorated.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->frameGeometry().top() == main.y() + main.height(); }));
+    EXPECT_EQ(list->frameGeometry(),
+              QRect(main.x(), main.y() + main.height(), main.width(), list->frameGeometry().height()));
+    EXPECT_EQ(mixer->frameGeometry().topLeft(), QPoint(main.x() + main.width(), main.y()));
+    EXPECT_FALSE(list->frameGeometry().intersects(main) || mixer->frameGeometry().intersects(main) ||
+                 mixer->frameGeometry().intersects(list->frameGeometry()));
+}
+
+TEST_F(MainWindowTest, DraggedWindowsSnapFlushAndTheMainWindowCarriesTheAttachedOnes) {
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    auto* list = form_->findChild<TForm2*>();
+    auto* mixer = form_->findChild<TForm6*>();
+    const QRect main = form_->frameGeometry();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->frameGeometry().top() == main.y() + main.height(); }));
+
+    // The mixer, dragged by its surface from 40 pixels away to 5 pixels
+    // from the main window's right edge, goes flush against it.
+    mixer->move(main.x() + main.width() + 40, main.y() + 30);
+    Drag(mixer, QPoint(200, 415), QPoint(-35, 2));
+    EXPECT_EQ(mixer->frameGeometry().topLeft(), QPoint(main.x() + main.width(), main.y() + 32));
+
+    // The main window, dragged by its body, carries both (the list is
+    // still flush below it from the first run).
+    const QPoint listBefore = list->pos();
+    const QPoint mixerBefore = mixer->pos();
+    Drag(form_.get(), QPoint(225, 185), QPoint(50, 40));
+    EXPECT_EQ(form_->pos(), main.topLeft() + QPoint(50, 40));
+    EXPECT_EQ(list->pos(), listBefore + QPoint(50, 40));
+    EXPECT_EQ(mixer->pos(), mixerBefore + QPoint(50, 40));
 }
 
 TEST(TrayControllerTest, TipRules) {
