@@ -279,14 +279,14 @@ void TForm1::FormShow() {
         move(settings_.MAIN_X, settings_.MAIN_Y);
     const bool showList = settings_.LIST;
     const bool showMixer = settings_.MIXING;
-    // Without a settings file the stored places are the defaults, which put
-    // the windows over each other.
-    if (firstRun_ && docking_)
-        docking_->PlaceFirstRunWindows();
     if (windows_.trackList && showList)
         windows_.trackList->show();
     if (windows_.mixer && showMixer)
         windows_.mixer->show();
+    // Without a settings file the stored places are the defaults, which put
+    // the windows over each other: the docking lays them out side by side.
+    if (docking_)
+        docking_->KeepStartPlaces(firstRun_);
     Timer1.start();
 
     EnginePumpOn.store(true);

@@ -1,5 +1,7 @@
 #include "display/window_docking.h"
 
+#include "display/core/window_frame.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -13,16 +15,28 @@ namespace vornel {
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcDocking, "vornel.display.docking")
+// Each placement and move, for tracing what a window manager does; off
+// unless enabled with QT_LOGGING_RULES.
+Q_LOGGING_CATEGORY(lcDocking, "vornel.display.docking", QtInfoMsg)
 
 // A placement the window system has not reported back after this long is
 // forgotten.
 constexpr qint64 kReportWindow = 2000;
 constexpr std::size_t kMostRequested = 32;
-// The first start's placement waits this long at most for the window
-// manager to map and decorate the windows.
-constexpr qint64 kFirstRunWait = 3000;
-constexpr int kFirstRunPoll = 50;
+// The start places wait this long at most for the window manager to map and
+// decorate the windows.
+constexpr qint64 kStartWait = 3000;
+constexpr int kStartPoll = 50;
+// A resize by the window manager has stopped when no step came for this long.
+constexpr int kResizeSettle = 250;
+
+QMargins FrameMargins(const QWidget* window) {
+    return vornel::FrameMargins(window->windowHandle());
+}
+
+QRect OuterRect(const QWidget* window) {
+    return vornel::OuterRect(window->windowHandle(), window->geometry());
+}
 
 int RightOf(const QRect& rect) {
     return rect.x() + rect.width();
@@ -55,29 +69,32 @@ bool DraggedEdges(const QRect& before, const QRect& after, SizingEdge& edge) {
 WindowDocking::WindowDocking(const Settings& settings, QObject* parent) : QObject(parent), settings_(settings) {
     clock_.start();
     surfaceMover_.SetMoveLoop(this);
-    connect(&firstRunTimer_, &QTimer::timeout, this, &WindowDocking::FirstRunPoll);
+    connect(&startTimer_, &QTimer::timeout, this, &WindowDocking::StartPoll);
+    resizeTimer_.setSingleShot(true);
+    connect(&resizeTimer_, &QTimer::timeout, this, &WindowDocking::ResizeSettled);
 }
 
-// Windows moved before the window manager has mapped and decorated them may
-// land off by their decoration; the placement is done again once it has.
-void WindowDocking::FirstRunPoll() {
+// A window placed before the window manager has mapped and decorated it may
+// land off by its decoration (its client area where its frame was asked
+// for); the start places are taken again once it has.
+void WindowDocking::StartPoll() {
     bool ready = true;
     for (const Entry& entry : entries_) {
         const QWidget* window = entry.window;
         if (entry.role == DockRole::Other || !window || !window->isVisible())
             continue;
         const QWindow* handle = window->windowHandle();
-        ready = ready && handle && handle->isExposed() && window->frameGeometry() != window->geometry();
+        ready = ready && handle && handle->isExposed() && !FrameMargins(window).isNull();
     }
-    if (!ready && clock_.elapsed() < firstRunUntil_)
+    if (!ready && clock_.elapsed() < startUntil_)
         return;
-    firstRunTimer_.stop();
+    startTimer_.stop();
     for (const Entry& entry : entries_) {
         if (entry.window && entry.role != DockRole::Other)
-            qCDebug(lcDocking) << "mapped" << entry.window->objectName() << entry.window->frameGeometry()
+            qCDebug(lcDocking) << "mapped" << entry.window->objectName() << OuterRect(entry.window)
                                << entry.window->geometry() << "ready" << ready;
     }
-    PlaceFirstRun();
+    PlaceAtStart();
 }
 
 void WindowDocking::SetWindows(const QList<QWidget*>& windowsInCreationOrder, QWidget* main, QWidget* trackList,
@@ -92,8 +109,9 @@ void WindowDocking::SetWindows(const QList<QWidget*>& windowsInCreationOrder, QW
                      : window == trackList ? DockRole::TrackList
                      : window == mixer     ? DockRole::Mixer
                                            : DockRole::Other;
-        entry.known = window->frameGeometry();
+        entry.known = OuterRect(window);
         entry.knownClientSize = window->size();
+        entry.startPlace = window->pos();
         if (entry.role != DockRole::Other)
             window->installEventFilter(this);
         entries_.push_back(entry);
@@ -122,7 +140,7 @@ std::vector<DockWindow> WindowDocking::Snapshot() const {
         DockWindow window;
         window.role = entry.role;
         if (const QWidget* widget = entry.window) {
-            const QRect frame = widget->frameGeometry();
+            const QRect frame = OuterRect(widget);
             // The window system may still report an older place of a player
             // window; the program knows where it put it.
             window.rect =
@@ -149,15 +167,9 @@ void WindowDocking::PlaceWindow(int index, const QRect& frame) {
     if (entry.requested.size() > kMostRequested)
         entry.requested.pop_front();
     entry.known = frame;
-    const QRect current = window->frameGeometry();
-    if (frame.size() == current.size()) {
-        window->move(frame.topLeft());
-        return;
-    }
-    const QRect client = window->geometry();
-    window->setGeometry(frame.x() + client.x() - current.x(), frame.y() + client.y() - current.y(),
-                        frame.width() - (current.width() - client.width()),
-                        frame.height() - (current.height() - client.height()));
+    placing_ = true;
+    window->setGeometry(frame.marginsRemoved(FrameMargins(window)));
+    placing_ = false;
 }
 
 bool WindowDocking::ReportedBack(Entry& entry, const QRect& frame, bool sizeOnly) {
@@ -177,9 +189,9 @@ bool WindowDocking::ReportedBack(Entry& entry, const QRect& frame, bool sizeOnly
 QRect WindowDocking::EnterMove(QWidget* window) {
     const int index = IndexOf(window);
     if (index < 0)
-        return window->frameGeometry();
-    firstRunTimer_.stop(); // the user places the windows from now on
-    qCDebug(lcDocking) << "enter" << window->objectName() << window->frameGeometry() << window->geometry();
+        return OuterRect(window);
+    startTimer_.stop(); // the user places the windows from now on
+    qCDebug(lcDocking) << "enter" << window->objectName() << OuterRect(window) << window->geometry();
     const std::vector<DockWindow> windows = Snapshot();
     loop_.EnterMove(windows, index, settings_.ATTACH_WINDOW);
     return windows[index].rect.ToQRect();
@@ -218,51 +230,65 @@ void WindowDocking::SizeTrackList(const QRect& frame) {
     if (index < 0 || !entries_[index].window)
         return;
     QWidget* list = entries_[index].window;
-    const QSize extra = list->frameGeometry().size() - list->size();
+    const QSize extra = OuterRect(list).size() - list->size();
     WindowRect snapped = SnapSizing(RectOf(frame), SizingEdge::BottomRight, Snapshot(), index, WorkArea(list));
     snapped.Right = std::max(snapped.Right, snapped.Left + list->minimumWidth() + extra.width());
     snapped.Bottom = std::max(snapped.Bottom, snapped.Top + list->minimumHeight() + extra.height());
     PlaceWindow(index, snapped.ToQRect());
 }
 
-void WindowDocking::PlaceFirstRunWindows() {
-    firstRunUntil_ = clock_.elapsed() + kFirstRunWait;
-    firstRunTimer_.start(kFirstRunPoll);
-    // The main window with the track list below it and the mixer beside
-    // them, centred in the work area.
+void WindowDocking::KeepStartPlaces(bool firstRun) {
+    firstRun_ = firstRun;
+    capturingStart_ = false;
+    if (firstRun_)
+        CentreFirstRunGroup();
+    PlaceAtStart();
+    startUntil_ = clock_.elapsed() + kStartWait;
+    startTimer_.start(kStartPoll);
+}
+
+// The main window with the track list below it and the mixer beside them,
+// centred in the work area.
+void WindowDocking::CentreFirstRunGroup() {
     const int main = IndexOfRole(DockRole::Main);
     if (main < 0 || !entries_[main].window)
         return;
     QWidget* mainWindow = entries_[main].window;
-    const QSize mainSize = mainWindow->frameGeometry().size();
+    const QSize mainSize = OuterRect(mainWindow).size();
     QSize group = mainSize;
     for (const Entry& entry : entries_) {
         if (!entry.window)
             continue;
-        const QSize size = entry.window->frameGeometry().size();
+        const QSize size = OuterRect(entry.window).size();
         if (entry.role == DockRole::TrackList)
             group.setHeight(std::max(group.height(), mainSize.height() + size.height()));
         else if (entry.role == DockRole::Mixer)
             group = QSize(group.width() + size.width(), std::max(group.height(), size.height()));
     }
     const QRect area = WorkArea(mainWindow).ToQRect();
-    PlaceWindow(main, QRect(QPoint(area.x() + std::max(0, (area.width() - group.width()) / 2),
-                                   area.y() + std::max(0, (area.height() - group.height()) / 2)),
-                            mainSize));
-    PlaceFirstRun();
+    entries_[main].startPlace = QPoint(area.x() + std::max(0, (area.width() - group.width()) / 2),
+                                       area.y() + std::max(0, (area.height() - group.height()) / 2));
 }
 
-void WindowDocking::PlaceFirstRun() {
+void WindowDocking::PlaceAtStart() {
     const int main = IndexOfRole(DockRole::Main);
-    if (main < 0 || !entries_[main].window)
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& entry = entries_[i];
+        if (entry.role == DockRole::Other || !entry.window || (firstRun_ && static_cast<int>(i) != main))
+            continue;
+        const QRect frame = OuterRect(entry.window);
+        if (frame.topLeft() != entry.startPlace)
+            PlaceWindow(static_cast<int>(i), QRect(entry.startPlace, frame.size()));
+    }
+    if (!firstRun_ || main < 0 || !entries_[main].window)
         return;
-    const QRect mainFrame = entries_[main].window->frameGeometry();
-    entries_[main].known = mainFrame;
+    // First run: the others against the main window's frame as it is now.
+    const QRect mainFrame(entries_[main].startPlace, OuterRect(entries_[main].window).size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const QWidget* window = entries_[i].window;
         if (!window)
             continue;
-        const QSize size = window->frameGeometry().size();
+        const QSize size = OuterRect(window).size();
         if (entries_[i].role == DockRole::TrackList) {
             PlaceWindow(static_cast<int>(i),
                         QRect(mainFrame.x(), BottomOf(mainFrame), mainFrame.width(), size.height()));
@@ -275,11 +301,15 @@ void WindowDocking::PlaceFirstRun() {
 void WindowDocking::WindowMoved(int index, bool spontaneous) {
     Entry& entry = entries_[index];
     QWidget* window = entry.window;
-    const QRect frame = window->frameGeometry();
+    const QRect frame = OuterRect(window);
     qCDebug(lcDocking) << "moved" << window->objectName() << frame << "spontaneous" << spontaneous << "known"
                        << entry.known;
     if (!spontaneous) {
-        // The program moved it.
+        // The program moved it. Until the windows are shown, where it asked
+        // for is the start place: the frame's position, as nothing is framed
+        // yet (the window system's framing may arrive any time after).
+        if (capturingStart_ && !placing_)
+            entry.startPlace = window->pos();
         entry.known = frame;
         entry.requested.push_back(Requested{frame, clock_.elapsed()});
         if (entry.requested.size() > kMostRequested)
@@ -311,20 +341,35 @@ void WindowDocking::WindowMoved(int index, bool spontaneous) {
 void WindowDocking::WindowResized(int index, bool spontaneous) {
     Entry& entry = entries_[index];
     QWidget* window = entry.window;
-    const QRect frame = window->frameGeometry();
+    const QRect frame = OuterRect(window);
     const bool resized = window->size() != entry.knownClientSize;
     entry.knownClientSize = window->size();
     if (!spontaneous) {
         entry.known = frame;
         return;
     }
+    qCDebug(lcDocking) << "resized" << window->objectName() << frame << "known" << entry.known;
     if (ReportedBack(entry, frame, true) || !resized)
         return;
-    const QRect before = entry.known;
+    // A window manager in the middle of its own resize overrides the size a
+    // program asks for, so the dragged edges are snapped once its steps have
+    // stopped coming.
+    if (!resizeTimer_.isActive())
+        resizeBefore_ = entry.known;
     entry.known = frame;
-    SizingEdge edge = SizingEdge::BottomRight;
-    if (!window->isVisible() || !DraggedEdges(before, frame, edge))
+    resizeTimer_.start(kResizeSettle);
+}
+
+void WindowDocking::ResizeSettled() {
+    const int index = IndexOfRole(DockRole::TrackList);
+    if (index < 0 || !entries_[index].window)
         return;
+    QWidget* window = entries_[index].window;
+    const QRect frame = OuterRect(window);
+    SizingEdge edge = SizingEdge::BottomRight;
+    if (!window->isVisible() || !DraggedEdges(resizeBefore_, frame, edge))
+        return;
+    qCDebug(lcDocking) << "resize settled" << resizeBefore_ << frame;
     const WindowRect snapped = SnapSizing(RectOf(frame), edge, Snapshot(), index, WorkArea(window));
     if (snapped.ToQRect() != frame)
         PlaceWindow(index, snapped.ToQRect());

@@ -48,11 +48,12 @@ public:
     // corner dragged).
     void SizeTrackList(const QRect& frame);
 
-    // First start: the main window centred with the track list window below
-    // it, as wide as it, and the mixer window to its right, both touching it.
-    // Call before the secondary windows are shown; the placement is done
-    // again once the window manager has mapped and decorated the windows.
-    void PlaceFirstRunWindows();
+    // The player windows have been shown at their start places (stored, or
+    // on a first run with no settings file the main window centred with the
+    // track list window below it, as wide as it, and the mixer window to its
+    // right, both touching it). Places them so, and again once the window
+    // manager has mapped and decorated them.
+    void KeepStartPlaces(bool firstRun);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,6 +69,7 @@ private:
         QRect known; // the outer rectangle as last placed by the program or seen moved
         QSize knownClientSize;
         std::deque<Requested> requested; // placements not yet reported back
+        QPoint startPlace;               // where the frame goes at start-up
     };
 
     int IndexOf(const QObject* window) const;
@@ -79,17 +81,24 @@ private:
     void Carry(const WindowRect& main);
     void WindowMoved(int index, bool spontaneous);
     void WindowResized(int index, bool spontaneous);
+    void ResizeSettled();
     bool SurfaceDrag(int index, QEvent* event);
-    void PlaceFirstRun();
-    void FirstRunPoll();
+    void CentreFirstRunGroup();
+    void PlaceAtStart();
+    void StartPoll();
 
     const Settings& settings_;
     std::vector<Entry> entries_;
     DockingLoop loop_;
     WindowMover surfaceMover_;
     QElapsedTimer clock_;
-    QTimer firstRunTimer_;
-    qint64 firstRunUntil_ = 0;
+    QTimer startTimer_;
+    QTimer resizeTimer_; // runs while the window manager resizes the track list
+    QRect resizeBefore_; // its outer rectangle before that resize
+    qint64 startUntil_ = 0;
+    bool firstRun_ = false;
+    bool capturingStart_ = true; // the windows are not shown yet
+    bool placing_ = false;       // inside PlaceWindow
 };
 
 } // namespace vornel

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -384,6 +385,26 @@ TEST_F(MainWindowTest, DraggedWindowsSnapFlushAndTheMainWindowCarriesTheAttached
     EXPECT_EQ(form_->pos(), main.topLeft() + QPoint(50, 40));
     EXPECT_EQ(list->pos(), listBefore + QPoint(50, 40));
     EXPECT_EQ(mixer->pos(), mixerBefore + QPoint(50, 40));
+}
+
+TEST_F(MainWindowTest, TheTrackListsSizeGripSnapsTheDraggedEdgeOnly) {
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    auto* list = form_->findChild<TForm2*>();
+    auto* mixer = form_->findChild<TForm6*>();
+    const QRect main = form_->frameGeometry();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->frameGeometry().top() == main.y() + main.height(); }));
+    // The mixer beside the list, 40 pixels off its right edge.
+    const QRect before = list->frameGeometry();
+    mixer->move(before.x() + before.width() + 40, before.y());
+
+    // The grip dragged 35 pixels right: 5 short of the mixer, the edges meet.
+    auto* grip = list->findChild<QSizeGrip*>();
+    ASSERT_NE(grip, nullptr);
+    Drag(grip, grip->rect().center(), QPoint(35, 0));
+    EXPECT_EQ(list->frameGeometry().x(), before.x());
+    EXPECT_EQ(list->frameGeometry().x() + list->frameGeometry().width(), mixer->frameGeometry().x());
+    EXPECT_EQ(list->frameGeometry().height(), before.height());
 }
 
 TEST(TrayControllerTest, TipRules) {

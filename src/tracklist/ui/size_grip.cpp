@@ -1,5 +1,7 @@
 #include "tracklist/ui/size_grip.h"
 
+#include "display/core/window_frame.h"
+
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -17,14 +19,15 @@ void SizeGrip::mousePressEvent(QMouseEvent* event) {
     }
     resizing_ = true;
     pressPosition_ = event->globalPosition().toPoint();
-    startFrame_ = window()->frameGeometry();
+    startFrame_ = OuterRect(window()->windowHandle(), window()->geometry());
 }
 
 void SizeGrip::mouseMoveEvent(QMouseEvent* event) {
     if (!resizing_)
         return;
     QWidget* target = window();
-    const QSize frameExtra = target->frameGeometry().size() - target->size();
+    const QMargins frame = FrameMargins(target->windowHandle());
+    const QSize frameExtra(frame.left() + frame.right(), frame.top() + frame.bottom());
     const QPoint moved = event->globalPosition().toPoint() - pressPosition_;
     const QSize minimum = target->minimumSize() + frameExtra;
     QRect proposed = startFrame_;
