@@ -347,15 +347,26 @@ void Drag(QWidget* window, QPoint from, QPoint by) {
     QApplication::sendEvent(window, &release);
 }
 
+struct PlayerWindows {
+    TForm2* list;
+    TForm6* mixer;
+    QRect main;
+};
+
+// Shows the player on a first run and waits until the track list window has
+// been placed below the main window.
+PlayerWindows ShowFirstRun(TForm1& form) {
+    form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    PlayerWindows windows{form.findChild<TForm2*>(), form.findChild<TForm6*>(), form.frameGeometry()};
+    const QRect& main = windows.main;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windows.list->frameGeometry().top() == main.y() + main.height(); }));
+    return windows;
+}
+
 TEST_F(MainWindowTest, AFirstRunPlacesTheListBelowAndTheMixerBesideTheMainWindow) {
-    form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-    auto* list = form_->findChild<TForm2*>();
-    auto* mixer = form_->findChild<TForm6*>();
+    const auto [list, mixer, main] = ShowFirstRun(*form_);
     ASSERT_TRUE(list->isVisible() && mixer->isVisible());
-    const QRect main = form_->frameGeometry();
-    // Placed again once the windows are mapped and decorated.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->frameGeometry().top() == main.y() + main.height(); }));
     EXPECT_EQ(list->frameGeometry(),
               QRect(main.x(), main.y() + main.height(), main.width(), list->frameGeometry().height()));
     EXPECT_EQ(mixer->frameGeometry().topLeft(), QPoint(main.x() + main.width(), main.y()));
@@ -364,12 +375,7 @@ TEST_F(MainWindowTest, AFirstRunPlacesTheListBelowAndTheMixerBesideTheMainWindow
 }
 
 TEST_F(MainWindowTest, DraggedWindowsSnapFlushAndTheMainWindowCarriesTheAttachedOnes) {
-    form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-    auto* list = form_->findChild<TForm2*>();
-    auto* mixer = form_->findChild<TForm6*>();
-    const QRect main = form_->frameGeometry();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->frameGeometry().top() == main.y() + main.height(); }));
+    const auto [list, mixer, main] = ShowFirstRun(*form_);
 
     // The mixer, dragged by its surface from 40 pixels away to 5 pixels
     // from the main window's right edge, goes flush against it.
@@ -388,12 +394,7 @@ TEST_F(MainWindowTest, DraggedWindowsSnapFlushAndTheMainWindowCarriesTheAttached
 }
 
 TEST_F(MainWindowTest, TheTrackListsSizeGripSnapsTheDraggedEdgeOnly) {
-    form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-    auto* list = form_->findChild<TForm2*>();
-    auto* mixer = form_->findChild<TForm6*>();
-    const QRect main = form_->frameGeometry();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list->frameGeometry().top() == main.y() + main.height(); }));
+    const auto [list, mixer, main] = ShowFirstRun(*form_);
     // The mixer beside the list, 40 pixels off its right edge.
     const QRect before = list->frameGeometry();
     mixer->move(before.x() + before.width() + 40, before.y());

@@ -44,15 +44,27 @@ TEST(WindowSnapping, IsTouchingNeedsEdgesThatCoincide) {
     }
 }
 
+// One SnapX or SnapY case: R moved against `other`.
+struct SnapCase {
+    const char* name;
+    WindowRect r;
+    WindowRect other;
+    bool workArea;
+    bool snapped;
+    WindowRect expected;
+};
+
+template <std::size_t N>
+void CheckSnapCases(const SnapCase (&cases)[N], bool (*snap)(WindowRect&, const WindowRect&, bool)) {
+    for (const SnapCase& c : cases) {
+        WindowRect r = c.r;
+        EXPECT_EQ(snap(r, c.other, c.workArea), c.snapped) << c.name;
+        EXPECT_EQ(r, c.expected) << c.name;
+    }
+}
+
 TEST(WindowSnapping, SnapXRules) {
-    const struct {
-        const char* name;
-        WindowRect r;
-        WindowRect other;
-        bool workArea;
-        bool snapped;
-        WindowRect expected;
-    } cases[] = {
+    const SnapCase cases[] = {
         {"left against right side at 9", RectAt(509, 150, 100, 100), Main, false, true, RectAt(500, 150, 100, 100)},
         {"left against right side at 10", RectAt(510, 150, 100, 100), Main, false, false, RectAt(510, 150, 100, 100)},
         {"right against left side", RectAt(-3, 150, 100, 100), Main, false, true, RectAt(0, 150, 100, 100)},
@@ -66,22 +78,11 @@ TEST(WindowSnapping, SnapXRules) {
         {"vertically far", RectAt(505, 330, 100, 100), Main, false, false, RectAt(505, 330, 100, 100)},
         {"vertically within 9", RectAt(505, 329, 100, 100), Main, false, true, RectAt(500, 329, 100, 100)},
     };
-    for (const auto& c : cases) {
-        WindowRect r = c.r;
-        EXPECT_EQ(SnapX(r, c.other, c.workArea), c.snapped) << c.name;
-        EXPECT_EQ(r, c.expected) << c.name;
-    }
+    CheckSnapCases(cases, SnapX);
 }
 
 TEST(WindowSnapping, SnapYRules) {
-    const struct {
-        const char* name;
-        WindowRect r;
-        WindowRect other;
-        bool workArea;
-        bool snapped;
-        WindowRect expected;
-    } cases[] = {
+    const SnapCase cases[] = {
         {"top below bottom", RectAt(150, 327, 100, 100), Main, false, true, RectAt(150, 320, 100, 100)},
         {"bottom above top", RectAt(150, 0, 100, 109), Main, false, true, RectAt(150, -9, 100, 109)},
         {"beside: tops align", RectAt(500, 95, 100, 100), Main, false, true, RectAt(500, 100, 100, 100)},
@@ -93,11 +94,7 @@ TEST(WindowSnapping, SnapYRules) {
         {"work area bottom", RectAt(300, 662, 100, 100), WorkArea, true, true, RectAt(300, 668, 100, 100)},
         {"horizontally far", RectAt(510, 95, 100, 100), Main, false, false, RectAt(510, 95, 100, 100)},
     };
-    for (const auto& c : cases) {
-        WindowRect r = c.r;
-        EXPECT_EQ(SnapY(r, c.other, c.workArea), c.snapped) << c.name;
-        EXPECT_EQ(r, c.expected) << c.name;
-    }
+    CheckSnapCases(cases, SnapY);
 }
 
 TEST(WindowSnapping, MixerNearTheMainWindowsRightEdgeGoesFlushAt9ButNot10) {

@@ -11,6 +11,14 @@ bool Near(int a, int b) {
     return std::abs(a - b) <= SnapDistance;
 }
 
+// Moves one edge to `first` when it is near, else to `second` when that is.
+void SnapEdgeTo(int& edge, int first, int second) {
+    if (Near(edge, first))
+        edge = first;
+    else if (Near(edge, second))
+        edge = second;
+}
+
 bool Within(int value, int low, int high) {
     return low <= value && value <= high;
 }
@@ -121,24 +129,12 @@ bool SnapY(WindowRect& r, const WindowRect& other, bool isWorkArea) {
 
 void SnapEdges(WindowRect& c, const WindowRect& other) {
     if (VerticallyNear(c, other)) {
-        if (Near(c.Left, other.Left))
-            c.Left = other.Left;
-        else if (Near(c.Left, other.Right))
-            c.Left = other.Right;
-        if (Near(c.Right, other.Right))
-            c.Right = other.Right;
-        else if (Near(c.Right, other.Left))
-            c.Right = other.Left;
+        SnapEdgeTo(c.Left, other.Left, other.Right);
+        SnapEdgeTo(c.Right, other.Right, other.Left);
     }
     if (HorizontallyNear(c, other)) {
-        if (Near(c.Top, other.Top))
-            c.Top = other.Top;
-        else if (Near(c.Top, other.Bottom))
-            c.Top = other.Bottom;
-        if (Near(c.Bottom, other.Bottom))
-            c.Bottom = other.Bottom;
-        else if (Near(c.Bottom, other.Top))
-            c.Bottom = other.Top;
+        SnapEdgeTo(c.Top, other.Top, other.Bottom);
+        SnapEdgeTo(c.Bottom, other.Bottom, other.Top);
     }
 }
 
