@@ -22,6 +22,8 @@ public:
     DisplayRenderer& renderer() { return renderer_; }
     // Whether a track list is loaded, for the list mode indicator's rules.
     void SetListLoadedQuery(std::function<bool()> listLoaded) { listLoaded_ = std::move(listLoaded); }
+    // Moving the window from the display goes through `loop` (snapping).
+    void SetMoveLoop(MoveLoop* loop) { mover_.SetMoveLoop(loop); }
 
     // The application is minimised: no frames are drawn and no text scrolls.
     bool Minimized = false;

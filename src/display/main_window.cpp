@@ -11,6 +11,7 @@
 #include "display/song_text.h"
 #include "display/tray_controller.h"
 #include "display/volume_wedge.h"
+#include "display/window_docking.h"
 #include "engine/wav_naming.h"
 #include "mixer/ui/mixer_window.h"
 #include "options/options_dialog.h"
@@ -150,7 +151,7 @@ void TForm1::FormCreate(const ProgramFolders& folders) {
     settings_.LIST_Y = y() + frameGeometry().height();
     settings_.LIST_W = frameGeometry().width();
     settings_.LIST_H = frameGeometry().height();
-    ReadSettings(ProgramFolder, settings_);
+    firstRun_ = ReadSettings(ProgramFolder, settings_);
     mixer_.DefaultMixer = LoadDefaultMixer(ProgramFolder, settings_.LanguageInUse);
 
     events_ = std::make_unique<EngineEventHandler>(
@@ -238,8 +239,13 @@ void TForm1::AttachWindows(const SecondaryWindows& windows) {
     windows_ = windows;
     windows_.romBrowser->FormCreate(RomBrowserContext{settings_, catalogue_, engineLibrary_->api(), ProgramFolder, this,
                                                       windows_.romInfo, windows_.options});
+    windows_.trackList->FormCreate(TrackListWindowContext{
+        player_, settings_, engineLibrary_->api(), catalogue_.Catalogue, ProgramFolder + catalogue_.ListFolder, this,
+        [this](const QString& message) { ShowListMessage(message); }, [this] { events_->RefreshSnapshot(); }});
+    controller_->SetNormalize(settings_.NORMALIZE);
     connect(windows_.trackList, &TForm2::visibilityChanged, this, [this](bool shown) { settings_.LIST = shown; });
     connect(windows_.trackList, &TForm2::entryActivated, this, &TForm1::TrackListEntryActivated);
+    connect(windows_.trackList, &TForm2::keyCommand, this, &TForm1::RunKeyCommand);
     connect(windows_.mixer, &TForm6::visibilityChanged, this, [this](bool shown) { settings_.MIXING = shown; });
     connect(btnMixer, &QAbstractButton::clicked, this, [this] {
         if (settings_.MIXING)
@@ -247,8 +253,15 @@ void TForm1::AttachWindows(const SecondaryWindows& windows) {
         else
             windows_.mixer->show();
     });
-    windows_.trackList->setGeometry(settings_.LIST_X, settings_.LIST_Y, settings_.LIST_W, settings_.LIST_H);
-    windows_.mixer->move(settings_.MIX_X, settings_.MIX_Y);
+    windows_.options->FormCreate(OptionsContext{settings_, *this, ProgramFolder, this});
+    docking_ = std::make_unique<WindowDocking>(settings_);
+    docking_->SetWindows(
+        {this, windows_.trackList, windows_.romBrowser, windows_.options, windows_.romInfo, windows_.mixer}, this,
+        windows_.trackList, windows_.mixer);
+    mover_.SetMoveLoop(docking_.get());
+    PaintBox1->SetMoveLoop(docking_.get());
+    windows_.trackList->SetSizingHook([this](const QRect& frame) { docking_->SizeTrackList(frame); });
+    windows_.mixer->FormCreate(MixerWindowContext{mixer_, player_.CurGame, settings_, engineLibrary_->api()});
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -270,6 +283,10 @@ void TForm1::FormShow() {
         windows_.trackList->show();
     if (windows_.mixer && showMixer)
         windows_.mixer->show();
+    // Without a settings file the stored places are the defaults, which put
+    // the windows over each other: the docking lays them out side by side.
+    if (docking_)
+        docking_->KeepStartPlaces(firstRun_);
     Timer1.start();
 
     EnginePumpOn.store(true);
@@ -296,8 +313,10 @@ void TForm1::Theme(const QString& name) {
     frame.setColor(QPalette::Window, ThemeColor(theme.values.MW_FRAMECOLOR));
     Shape1->setPalette(frame);
     if (windows_.trackList) {
-        windows_.trackList->SetThemeColors(ThemeColor(theme.values.MW_FRAMECOLOR), ThemeColor(theme.values.LW_BGCOLOR),
-                                           ThemeColor(theme.values.LW_FONTCOLOR));
+        windows_.trackList->SetThemeColors(
+            TrackListColors{ThemeColor(theme.values.MW_FRAMECOLOR), ThemeColor(theme.values.LW_BGCOLOR),
+                            ThemeColor(theme.values.LW_FONTCOLOR), ThemeColor(theme.values.LW_SELCOLOR),
+                            ThemeColor(theme.values.LW_PLAYINGCOLOR)});
     }
     PaintBox1->renderer().SetTheme(theme);
     settings_.THEME = themes_.name();
@@ -393,11 +412,11 @@ void TForm1::WriteSettingsFile() {
     settings_.MAIN_X = x();
     settings_.MAIN_Y = y();
     if (windows_.trackList) {
-        const QRect list = windows_.trackList->geometry();
-        settings_.LIST_X = list.x();
-        settings_.LIST_Y = list.y();
-        settings_.LIST_W = list.width();
-        settings_.LIST_H = list.height();
+        // Stored with two pixels of border, which reading takes off again.
+        settings_.LIST_X = windows_.trackList->x();
+        settings_.LIST_Y = windows_.trackList->y();
+        settings_.LIST_W = windows_.trackList->width() + 2;
+        settings_.LIST_H = windows_.trackList->height();
     }
     if (windows_.romBrowser && browserShown_) {
         // A browser that never opened keeps the stored place and size.
@@ -435,7 +454,7 @@ void TForm1::Timer1Timer() {
 
 void TForm1::AfterTransportAction() {
     if (windows_.trackList)
-        windows_.trackList->SetPlayingIndex(player_.CurIndex);
+        windows_.trackList->Repaint();
 }
 
 // A game counts as loaded while the play button is enabled.
@@ -511,10 +530,8 @@ void TForm1::SelectListEntry(int index) {
 }
 
 void TForm1::RepaintTrackList() {
-    if (!windows_.trackList)
-        return;
-    windows_.trackList->SetEntries(player_.TrackList, settings_.HEXADECIMAL);
-    windows_.trackList->SetPlayingIndex(player_.CurIndex);
+    if (windows_.trackList)
+        windows_.trackList->Repaint();
 }
 
 void TForm1::ResetLine2Scroll() {
@@ -608,7 +625,7 @@ void TForm1::ResetMixerRows() {
 
 void TForm1::ShowMixerChannels() {
     if (windows_.mixer)
-        windows_.mixer->ShowChannels(mixer_.MixerChannels);
+        windows_.mixer->ShowChannels();
 }
 
 void TForm1::RestackWindows() {

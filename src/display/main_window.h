@@ -6,6 +6,7 @@
 #include "common/settings.h"
 #include "display/core/display_pointer.h"
 #include "display/core/display_renderer.h"
+#include "display/core/input_map.h"
 #include "display/core/theme_store.h"
 #include "display/media_controls_bridge.h"
 #include "display/window_mover.h"
@@ -18,6 +19,7 @@
 #include "engine/player_view.h"
 #include "mixer/mixer_files.h"
 #include "mixer/mixer_state.h"
+#include "options/options_host.h"
 #include "platform/audio_mixer.h"
 
 #include <QElapsedTimer>
@@ -36,6 +38,7 @@ class PictureButton;
 class TrayController;
 class VolumeControl;
 class VolumeWedge;
+class WindowDocking;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -62,7 +65,7 @@ struct SecondaryWindows {
 // runs the start-up steps (FormCreate, FormShow) and the orderly shutdown
 // (FormClose), and wires its controls to the playback logic. GUI thread only;
 // created first and destroyed last.
-class TForm1 : public QWidget, public PlayerView, public LoaderView {
+class TForm1 : public QWidget, public PlayerView, public LoaderView, public OptionsHost {
     Q_OBJECT
 public:
     // Empty folders default to the executable's folder, `mixer` to the
@@ -126,6 +129,19 @@ public:
     void RestackWindows() override;
     void FocusTrackList() override;
 
+    // OptionsHost (main_window_options.cpp)
+    void SetStereoMix(int mix) override;
+    void SetKeepNormalizeGain(bool keep) override;
+    void SetNormalize(bool on) override;
+    bool ListGaveFixedVolume() const override;
+    void SetHexMode(bool on) override;
+    void RestartTextLines() override;
+    bool InTray() const override;
+    void LeaveTray() override;
+    void SetDisplayTimerPeriod(int milliseconds) override;
+    void ReapplyAlwaysOnTop() override;
+    void OptionsApplied() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -150,6 +166,7 @@ private:
 
     // Input (main_window_input.cpp).
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void RunKeyCommand(const KeyCommand& command);
     void PaintBox1Released(DisplayRelease action);
     void ToggleNormalize();
     void ToggleListMode();
@@ -198,6 +215,8 @@ private:
     QTimer pendingCloseTimer_; // runs a close that had to wait for engine work
     KeyDebounce keys_;
     WindowMover mover_;
+    std::unique_ptr<WindowDocking> docking_;
+    bool firstRun_ = false; // no settings file was found at start-up
     bool Minimized = false;
 
     SecondaryWindows windows_;

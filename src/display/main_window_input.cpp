@@ -18,7 +18,12 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm1::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    const KeyCommand command = MapKey(key, modifiers);
+    RunKeyCommand(MapKey(key, modifiers));
+}
+
+// The main window's keys and the track list window's run here, so both
+// share one debounce.
+void TForm1::RunKeyCommand(const KeyCommand& command) {
     if (command.quit) {
         close();
         return;

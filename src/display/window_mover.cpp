@@ -1,20 +1,24 @@
 #include "display/window_mover.h"
 
-#include <QWindow>
-
 namespace vornel {
 
 void WindowMover::Begin(QWidget* window, QPoint globalPosition) {
-    QWindow* handle = window->windowHandle();
-    if (handle && handle->startSystemMove())
-        return;
     window_ = window;
-    grabOffset_ = globalPosition - window->pos();
+    lastMouse_ = globalPosition;
+    handed_ = loop_ ? loop_->EnterMove(window) : window->frameGeometry();
 }
 
 void WindowMover::Follow(QPoint globalPosition) {
-    if (window_)
-        window_->move(globalPosition - grabOffset_);
+    if (!window_)
+        return;
+    const QRect proposed = handed_.translated(globalPosition - lastMouse_);
+    lastMouse_ = globalPosition;
+    if (loop_) {
+        handed_ = loop_->MoveStep(window_, proposed);
+    } else {
+        window_->move(proposed.topLeft());
+        handed_ = proposed;
+    }
 }
 
 void WindowMover::End() {

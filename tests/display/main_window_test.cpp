@@ -13,8 +13,13 @@
 #include "tracklist/ui/track_list_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSizeGrip>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -138,6 +143,22 @@ TEST_F(MainWindowTest, DebouncedKeysActOnceIn130MsButStopNever) {
     EXPECT_FALSE(form_->player().Playing);
 }
 
+TEST_F(MainWindowTest, TheTrackListsKeysShareTheMainWindowsDebounce) {
+    form_->SetTransportEnabled(true); // a game counts as loaded
+    auto* list = form_->findChild<QWidget*>(QStringLiteral("ListBox1"));
+    ASSERT_TRUE(list);
+    QTest::keyClick(list, Qt::Key_X);
+    EXPECT_TRUE(Playing());
+    QTest::keyClick(list, Qt::Key_V); // never debounced
+    EXPECT_FALSE(form_->player().Playing);
+    QTest::keyClick(list, Qt::Key_X); // within 130 ms of the first X
+    Key(Qt::Key_X);                   // the main window's X counts the same
+    EXPECT_FALSE(form_->player().Playing);
+    QTest::qWait(140);
+    QTest::keyClick(list, Qt::Key_Return); // Enter with no list loaded plays
+    EXPECT_TRUE(Playing());
+}
+
 TEST_F(MainWindowTest, CtrlQClosesOnlyWithExactlyCtrl) {
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
@@ -180,6 +201,9 @@ TEST_F(MainWindowTest, PressOnTheBackgroundMovesTheWindowButNotOnATitleThatFits)
     form_->move(100, 100);
     form_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    // Alone, so that nothing snaps it.
+    form_->findChild<TForm2*>()->close();
+    form_->findChild<TForm6*>()->close();
     const QPoint start = form_->pos();
     DisplayArea* display = form_->display();
 
@@ -283,6 +307,105 @@ TEST_F(MainWindowTest, ContextMenuChecksItemsAndChoosesThemes) {
     EXPECT_EQ(form_->settings().HEXADECIMAL, !hex);
     open();
     EXPECT_EQ(menu->popHexNumber->isChecked(), !hex);
+}
+
+TEST_F(MainWindowTest, TheOptionsDialogFromTheMenuAppliesItsChangesAtOnce) {
+    auto* menu = form_->findChild<MainContextMenu*>(QStringLiteral("PopupMenu1"));
+    ASSERT_TRUE(menu);
+    const bool hex = form_->settings().HEXADECIMAL;
+    bool shownModal = false;
+    QTimer::singleShot(200, [&shownModal] {
+        auto* dialog = qobject_cast<TForm4*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shownModal = true;
+        dialog->findChild<QSlider*>(QStringLiteral("TrackBar2"))->setValue(0);
+        dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox5"))->toggle();
+        dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    menu->Options1->trigger();
+    EXPECT_TRUE(shownModal);
+    EXPECT_EQ(form_->settings().HEXADECIMAL, !hex);
+    EXPECT_EQ(form_->settings().MainTimerPeriod, 40);
+}
+
+// A left-button drag through `window` from its point `from` by `by`, with
+// the global positions the window system would give.
+void Drag(QWidget* window, QPoint from, QPoint by) {
+    const QPoint global = window->mapToGlobal(from);
+    QMouseEvent press(QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = global + by * step / 4;
+        QMouseEvent move(QEvent::MouseMove, window->mapFromGlobal(at), at, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+    }
+    const QPoint end = global + by;
+    QMouseEvent release(QEvent::MouseButtonRelease, window->mapFromGlobal(end), end, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(window, &release);
+}
+
+struct PlayerWindows {
+    TForm2* list;
+    TForm6* mixer;
+    QRect main;
+};
+
+// Shows the player on a first run and waits until the track list window has
+// been placed below the main window.
+PlayerWindows ShowFirstRun(TForm1& form) {
+    form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    PlayerWindows windows{form.findChild<TForm2*>(), form.findChild<TForm6*>(), form.frameGeometry()};
+    const QRect& main = windows.main;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return windows.list->frameGeometry().top() == main.y() + main.height(); }));
+    return windows;
+}
+
+TEST_F(MainWindowTest, AFirstRunPlacesTheListBelowAndTheMixerBesideTheMainWindow) {
+    const auto [list, mixer, main] = ShowFirstRun(*form_);
+    ASSERT_TRUE(list->isVisible() && mixer->isVisible());
+    EXPECT_EQ(list->frameGeometry(),
+              QRect(main.x(), main.y() + main.height(), main.width(), list->frameGeometry().height()));
+    EXPECT_EQ(mixer->frameGeometry().topLeft(), QPoint(main.x() + main.width(), main.y()));
+    EXPECT_FALSE(list->frameGeometry().intersects(main) || mixer->frameGeometry().intersects(main) ||
+                 mixer->frameGeometry().intersects(list->frameGeometry()));
+}
+
+TEST_F(MainWindowTest, DraggedWindowsSnapFlushAndTheMainWindowCarriesTheAttachedOnes) {
+    const auto [list, mixer, main] = ShowFirstRun(*form_);
+
+    // The mixer, dragged by its surface from 40 pixels away to 5 pixels
+    // from the main window's right edge, goes flush against it.
+    mixer->move(main.x() + main.width() + 40, main.y() + 30);
+    Drag(mixer, QPoint(200, 415), QPoint(-35, 2));
+    EXPECT_EQ(mixer->frameGeometry().topLeft(), QPoint(main.x() + main.width(), main.y() + 32));
+
+    // The main window, dragged by its body, carries both (the list is
+    // still flush below it from the first run).
+    const QPoint listBefore = list->pos();
+    const QPoint mixerBefore = mixer->pos();
+    Drag(form_.get(), QPoint(225, 185), QPoint(50, 40));
+    EXPECT_EQ(form_->pos(), main.topLeft() + QPoint(50, 40));
+    EXPECT_EQ(list->pos(), listBefore + QPoint(50, 40));
+    EXPECT_EQ(mixer->pos(), mixerBefore + QPoint(50, 40));
+}
+
+TEST_F(MainWindowTest, TheTrackListsSizeGripSnapsTheDraggedEdgeOnly) {
+    const auto [list, mixer, main] = ShowFirstRun(*form_);
+    // The mixer beside the list, 40 pixels off its right edge.
+    const QRect before = list->frameGeometry();
+    mixer->move(before.x() + before.width() + 40, before.y());
+
+    // The grip dragged 35 pixels right: 5 short of the mixer, the edges meet.
+    auto* grip = list->findChild<QSizeGrip*>();
+    ASSERT_NE(grip, nullptr);
+    Drag(grip, grip->rect().center(), QPoint(35, 0));
+    EXPECT_EQ(list->frameGeometry().x(), before.x());
+    EXPECT_EQ(list->frameGeometry().x() + list->frameGeometry().width(), mixer->frameGeometry().x());
+    EXPECT_EQ(list->frameGeometry().height(), before.height());
 }
 
 TEST(TrayControllerTest, TipRules) {

@@ -1,57 +1,398 @@
+// The track list window on the offscreen platform: its rows as drawn, the
+// scrolling, double clicks and keys, Reload and the stored geometry.
+#include "support/fake_engine.h"
+#include "tracklist/ui/track_list_rows.h"
+#include "tracklist/ui/track_list_view.h"
 #include "tracklist/ui/track_list_window.h"
 
 #include <QApplication>
-#include <QListWidget>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace vornel {
 namespace {
 
+TTrackList Song(int number, const QString& numberText, const QString& title) {
+    TTrackList entry;
+    entry.Number = number;
+    entry.NumberText = numberText;
+    entry.Title = title;
+    return entry;
+}
+
+TTrackList TextLine(const QString& title) {
+    TTrackList entry;
+    entry.Title = title;
+    return entry;
+}
+
 TrackListEntries LongList(int songs) {
     TrackListEntries entries;
-    for (int number = 0; number < songs; ++number) {
-        TTrackList entry;
-        entry.Number = number;
-        entry.NumberText = QString::number(number);
-        entry.Title = QStringLiteral("Song %1").arg(number);
-        entries.append(entry);
-    }
+    for (int number = 0; number < songs; ++number)
+        entries.append(Song(number, QString::number(number), QStringLiteral("Song %1").arg(number)));
     return entries;
 }
 
-TEST(TrackListWindow, ARepaintKeepsScrollAndSelectionOnlyANewListRebuilds) {
-    int argc = 0;
-    QApplication application(argc, nullptr);
-    TForm2 window;
-    window.resize(300, 200);
-    window.show();
-    auto* list = window.findChild<QListWidget*>();
-    ASSERT_NE(list, nullptr);
+TEST(TrackListRows, NumbersColoursAndBoldness) {
+    const TrackListColors colors;
+    const TTrackList song26 = Song(26, QStringLiteral("026"), QStringLiteral("Theme"));
+    const struct {
+        const char* name;
+        TTrackList entry;
+        int curIndex;
+        bool selected;
+        bool hexadecimal;
+        QColor background;
+        QColor text;
+        bool bold;
+        QString number;
+    } cases[] = {
+        {"decimal as written", song26, -1, false, false, colors.background, colors.text, false, QStringLiteral("026")},
+        {"hexadecimal in lower case", song26, -1, false, true, colors.background, colors.text, false,
+         QStringLiteral("0x1a")},
+        {"hexadecimal, two digits at least", Song(5, QStringLiteral("5"), {}), -1, false, true, colors.background,
+         colors.text, false, QStringLiteral("0x05")},
+        {"selected", song26, -1, true, false, colors.selection, colors.text, false, QStringLiteral("026")},
+        {"playing", song26, 3, false, false, colors.background, colors.playing, true, QStringLiteral("026")},
+        {"playing and selected", song26, 3, true, false, colors.selection, colors.playing, true, QStringLiteral("026")},
+        {"text line has no number", TextLine(QStringLiteral("Stage")), -1, false, true, colors.background, colors.text,
+         false, QString()},
+    };
+    for (const auto& c : cases) {
+        const TrackListRowLook look = RowLook(c.entry, 3, c.curIndex, c.selected, c.hexadecimal, colors);
+        EXPECT_EQ(look.background, c.background) << c.name;
+        EXPECT_EQ(look.text, c.text) << c.name;
+        EXPECT_EQ(look.bold, c.bold) << c.name;
+        EXPECT_EQ(look.number, c.number) << c.name;
+    }
+}
 
+TEST(TrackListRows, MakeVisibleScrollsOnlyWhenTheRowIsOutOfView) {
+    const struct {
+        int index, rowCount, topRow, visibleRows, expected;
+    } cases[] = {
+        {12, 100, 10, 8, 10},  // in view: no scroll
+        {17, 100, 10, 8, 10},  // the last visible row
+        {18, 100, 10, 8, 11},  // below: becomes the last visible row
+        {40, 100, 10, 8, 33},  //
+        {3, 100, 10, 8, 3},    // above: becomes the top row
+        {500, 100, 10, 8, 94}, // past the end: taken as row count + 1
+        {5, 0, 0, 8, 0},       // no rows: nothing
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeVisibleTopRow(c.index, c.rowCount, c.topRow, c.visibleRows), c.expected) << c.index;
+}
+
+class TrackListWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        QDir(folder_.path()).mkpath(QStringLiteral("lists/en"));
+        main_.resize(388, 198);
+        settings_.LIST_X = 40;
+        settings_.LIST_Y = 50;
+        settings_.LIST_W = 500;
+        settings_.LIST_H = 260;
+        TROMList game;
+        game.RomName = QStringLiteral("demo");
+        catalogue_.append(game);
+        testing::Recorder().Reset();
+    }
+
+    void Create() {
+        window_ = std::make_unique<TForm2>();
+        window_->FormCreate(TrackListWindowContext{
+            player_, settings_, engine_, catalogue_, folder_.path() + QStringLiteral("/lists/en/"), &main_,
+            [this](const QString& message) { messages_ << message; }, [this] { ++reloads_; }});
+        list_ = window_->findChild<TrackListView*>(QStringLiteral("ListBox1"));
+        ASSERT_NE(list_, nullptr);
+    }
+
+    void WriteList(const QByteArray& text) {
+        QFile file(folder_.path() + QStringLiteral("/lists/en/demo.lst"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+    // A game is running with list entry `index` playing.
+    void Playing(const TrackListEntries& entries, int index) {
+        player_.CurGame = 0;
+        player_.GameReady = true;
+        player_.ListLoaded = true;
+        player_.ListMode = true;
+        player_.TrackList = entries;
+        player_.CurIndex = index;
+        player_.CurSong = entries.at(index).Number;
+        window_->Repaint();
+        window_->SelectEntry(index);
+    }
+
+    void Reload() { QTest::mouseClick(window_->findChild<QToolButton*>(QStringLiteral("btnReload")), Qt::LeftButton); }
+
+    // The text drawn in row `row` (inside its focus rectangle): how far right
+    // it reaches and its most intense pixel, the one farthest from the
+    // background.
+    struct Ink {
+        int right = -1;
+        QColor strongest;
+    };
+    Ink InkOf(const QImage& image, int row, const QColor& background) {
+        const QRect rect = list_->visualRect(list_->model()->index(row, 0)).adjusted(1, 1, -1, -1);
+        Ink ink;
+        int strongest = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                const int distance = Distance(pixel, background);
+                if (distance > 60)
+                    ink.right = std::max(ink.right, x);
+                if (distance > strongest) {
+                    strongest = distance;
+                    ink.strongest = pixel;
+                }
+            }
+        }
+        return ink;
+    }
+    static int Distance(const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    }
+    static bool NearerTo(const QColor& pixel, const QColor& color, const QColor& other) {
+        return Distance(pixel, color) < Distance(pixel, other);
+    }
+
+    QTemporaryDir folder_;
+    QWidget main_;
+    PlayerState player_;
+    Settings settings_;
+    EngineApi engine_ = testing::RecordingEngine();
+    QList<TROMList> catalogue_;
+    QStringList messages_;
+    int reloads_ = 0;
+    std::unique_ptr<TForm2> window_;
+    TrackListView* list_ = nullptr;
+};
+
+TEST_F(TrackListWindowTest, ThePlayingRowIsBoldInItsColourAlsoWhenSelected) {
+    Create();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    const QString title = QStringLiteral("Same Title");
+    Playing(
+        {Song(1, QStringLiteral("1"), title), Song(2, QStringLiteral("2"), title), Song(3, QStringLiteral("3"), title)},
+        1);
+    const TrackListColors colors;
+    const auto draw = [this] { return list_->viewport()->grab().toImage(); };
+
+    QImage image = draw();
+    const QRect selected = list_->visualRect(list_->model()->index(1, 0));
+    EXPECT_EQ(image.pixelColor(selected.center().x(), selected.top() + 1), colors.selection);
+    const Ink plain = InkOf(image, 0, colors.background);
+    EXPECT_TRUE(NearerTo(plain.strongest, colors.text, colors.playing));
+    EXPECT_TRUE(NearerTo(InkOf(image, 1, colors.selection).strongest, colors.playing, colors.text));
+
+    // Bold: the same title reaches further right than in a plain row; both
+    // rows are drawn unselected for the comparison.
+    window_->SelectEntry(2);
+    image = draw();
+    const Ink playing = InkOf(image, 1, colors.background);
+    EXPECT_TRUE(NearerTo(playing.strongest, colors.playing, colors.text));
+    EXPECT_GT(playing.right, plain.right);
+}
+
+TEST_F(TrackListWindowTest, ARepaintKeepsScrollAndSelectionOnlyANewListRebuilds) {
+    Create();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     const TrackListEntries entries = LongList(300);
-    window.SetEntries(entries, false);
-    window.SelectEntry(250);
-    window.MakeVisible(250);
-    window.SetPlayingIndex(250);
-    QApplication::processEvents();
-    const int scrolled = list->verticalScrollBar()->value();
+    Playing(entries, 250);
+    window_->MakeVisible(250);
+    const int scrolled = list_->verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
 
     // What every automatic advance does: the same list, another playing row.
-    window.SetEntries(entries, false);
-    window.SetPlayingIndex(251);
-    QApplication::processEvents();
-    EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
-    EXPECT_EQ(window.SelectedIndex(), 250);
-    EXPECT_TRUE(list->item(251)->font().bold());
-    EXPECT_FALSE(list->item(250)->font().bold());
+    player_.CurIndex = 251;
+    window_->Repaint();
+    EXPECT_EQ(list_->verticalScrollBar()->value(), scrolled);
+    EXPECT_EQ(window_->SelectedIndex(), 250);
 
-    window.SetEntries(entries, true); // another number format: rows are rebuilt
-    EXPECT_EQ(list->item(26)->text().left(3), QStringLiteral("$1A"));
-    window.SetEntries(LongList(3), true); // another list
-    EXPECT_EQ(list->count(), 3);
+    player_.TrackList = LongList(3); // another list
+    window_->Repaint();
+    EXPECT_EQ(list_->model()->rowCount(), 3);
+    EXPECT_EQ(window_->SelectedIndex(), -1);
+}
+
+TEST_F(TrackListWindowTest, MakeVisibleLeavesAVisibleRowAndBringsOneFromBelowToTheBottom) {
+    Create();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    Playing(LongList(100), 0);
+    const int rowHeight = list_->visualRect(list_->model()->index(0, 0)).height();
+    const int visibleRows = (list_->height() - 4) / rowHeight;
+    ASSERT_GT(visibleRows, 3);
+    window_->MakeVisible(2);
+    EXPECT_EQ(list_->TopRow(), 0);
+    window_->MakeVisible(60);
+    EXPECT_EQ(list_->TopRow(), 60 - visibleRows + 1);
+    window_->MakeVisible(58);
+    EXPECT_EQ(list_->TopRow(), 60 - visibleRows + 1);
+    window_->MakeVisible(10);
+    EXPECT_EQ(list_->TopRow(), 10);
+}
+
+TEST_F(TrackListWindowTest, DoubleClicksPlayOnlySongRowsOfAReadyGame) {
+    Create();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    Playing({TextLine(QStringLiteral("Stage")), Song(4, QStringLiteral("4"), QStringLiteral("Four"))}, 1);
+    QSignalSpy played(window_.get(), &TForm2::entryActivated);
+    window_->ListBox1DblClick();
+    EXPECT_EQ(played.count(), 1);
+    EXPECT_EQ(played.takeFirst().at(0).toInt(), 1);
+
+    window_->SelectEntry(0); // a text line
+    window_->ListBox1DblClick();
+    list_->ClearSelection();
+    window_->ListBox1DblClick();
+    window_->SelectEntry(1);
+    player_.BootPending = true;
+    window_->ListBox1DblClick();
+    EXPECT_EQ(played.count(), 0);
+
+    // The real double click on a row.
+    player_.BootPending = false;
+    const QPoint row = list_->visualRect(list_->model()->index(1, 0)).center();
+    QTest::mouseClick(list_->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    QMouseEvent press(QEvent::MouseButtonPress, row, list_->viewport()->mapToGlobal(row), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list_->viewport(), &press);
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, row, list_->viewport()->mapToGlobal(row), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list_->viewport(), &doubleClick);
+    EXPECT_EQ(played.count(), 1);
+}
+
+TEST_F(TrackListWindowTest, KeysGoToTheMainWindowLettersNeverJumpAndArrowsMove) {
+    Create();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    TrackListEntries entries = LongList(5);
+    entries[3].Title = QStringLiteral("Xylophone");
+    Playing(entries, 0);
+    QSignalSpy keys(window_.get(), &TForm2::keyCommand);
+    list_->setFocus();
+
+    QTest::keyClick(list_, Qt::Key_X);
+    QTest::keyClick(list_, Qt::Key_Q);
+    QTest::keyClick(list_, Qt::Key_W, Qt::ControlModifier);
+    QTest::keyClick(list_, Qt::Key_Return);
+    QTest::keyClick(list_, Qt::Key_0, Qt::KeypadModifier);
+    ASSERT_EQ(keys.count(), 5);
+    const auto command = [&keys](int i) { return keys.at(i).at(0).value<KeyCommand>(); };
+    EXPECT_EQ(command(0).action, KeyAction::Play);
+    EXPECT_TRUE(command(0).debounced && command(0).needsGame);
+    EXPECT_TRUE(command(1).quit);
+    EXPECT_TRUE(command(2).minimize);
+    EXPECT_EQ(command(3).action, KeyAction::Enter);
+    EXPECT_EQ(command(4).action, KeyAction::Load);
+    EXPECT_EQ(window_->SelectedIndex(), 0); // X did not jump to "Xylophone"
+
+    keys.clear();
+    QTest::keyClick(list_, Qt::Key_Down);
+    QTest::keyClick(list_, Qt::Key_Down);
+    EXPECT_EQ(keys.count(), 0);
+    EXPECT_EQ(window_->SelectedIndex(), 2);
+}
+
+TEST_F(TrackListWindowTest, ReloadAfterTheCurrentEntryWasRemovedClearsIt) {
+    Create();
+    WriteList("$main\n#1 One\nHeading\n#2 Two\n#3 Three\n$end\n");
+    Playing({Song(1, QStringLiteral("1"), QStringLiteral("One")), TextLine(QStringLiteral("Heading")),
+             Song(2, QStringLiteral("2"), QStringLiteral("Two")),
+             Song(3, QStringLiteral("3"), QStringLiteral("Three"))},
+            3);
+    WriteList("$main\n#1 One\n#2 Two\n$end\n");
+    Reload();
+    EXPECT_EQ(player_.CurIndex, -1);
+    EXPECT_EQ(window_->SelectedIndex(), -1);
+    EXPECT_EQ(list_->model()->rowCount(), 2);
+    EXPECT_TRUE(player_.ListLoaded);
+    EXPECT_EQ(player_.CurSong, 3); // nothing is played or stopped
+    EXPECT_EQ(reloads_, 1);
+    EXPECT_TRUE(testing::Recorder().Calls().contains(QStringLiteral("setoption 9 100")));
+}
+
+TEST_F(TrackListWindowTest, ReloadKeepsASongEntryAndDropsATextLine) {
+    Create();
+    Playing({Song(1, QStringLiteral("1"), QStringLiteral("One")), Song(2, QStringLiteral("2"), QStringLiteral("Two"))},
+            1);
+    WriteList("$fixed_volume=80\n$main\n#1 One\n#7 Seven\n$end\n");
+    player_.NormalizeOn = false;
+    Reload();
+    EXPECT_EQ(player_.CurIndex, 1);
+    EXPECT_EQ(player_.CurSong, 7);
+    EXPECT_EQ(window_->SelectedIndex(), 1);
+    EXPECT_TRUE(testing::Recorder().Calls().contains(QStringLiteral("setoption 9 80")));
+    EXPECT_EQ(window_->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Fixed Volume: 80 %"));
+
+    WriteList("$main\n#1 One\nNow a heading\n$end\n");
+    Reload();
+    EXPECT_EQ(player_.CurIndex, -1);
+    EXPECT_EQ(window_->SelectedIndex(), -1);
+    EXPECT_EQ(window_->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Fixed Volume: --- %"));
+}
+
+TEST_F(TrackListWindowTest, AFailedReloadLeavesTheRowsReadAndEndsListMode) {
+    Create();
+    Playing(LongList(4), 2);
+    WriteList("$main\n#1 One\n#zz Broken\n#3 Three\n$end\n");
+    Reload();
+    EXPECT_FALSE(player_.ListLoaded);
+    EXPECT_FALSE(player_.ListMode);
+    EXPECT_EQ(player_.CurIndex, -1);
+    EXPECT_EQ(list_->model()->rowCount(), 1);
+    EXPECT_EQ(messages_.size(), 1);
+
+    // Without a ready game Reload does nothing.
+    player_.GameReady = false;
+    WriteList("$main\n#1 One\n#2 Two\n$end\n");
+    Reload();
+    EXPECT_EQ(list_->model()->rowCount(), 1);
+}
+
+TEST_F(TrackListWindowTest, StoredGeometryWithTwoPixelsOfBorderAndTheMainWindowAsMinimum) {
+    Create();
+    EXPECT_EQ(window_->pos(), QPoint(40, 50));
+    EXPECT_EQ(window_->size(), QSize(498, 260));
+    settings_.LIST_W = 300;
+    settings_.LIST_H = 100;
+    settings_.LIST_X = -30000; // off the desktop: the place is not taken
+    Create();
+    EXPECT_EQ(window_->size(), QSize(388, 198));
+    EXPECT_NE(window_->pos(), QPoint(-30000, 50));
+}
+
+TEST_F(TrackListWindowTest, WaveClippedShowsAHandAndAClickClearsIt) {
+    Create();
+    window_->show();
+    auto* label = window_->findChild<QLabel*>(QStringLiteral("Label2"));
+    window_->SetClipNotice(true);
+    EXPECT_EQ(label->text(), QStringLiteral("Wave Clipped"));
+    EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(label, Qt::LeftButton);
+    EXPECT_TRUE(label->text().isEmpty());
+    EXPECT_EQ(label->cursor().shape(), Qt::ArrowCursor);
 }
 
 } // namespace

@@ -1,23 +1,57 @@
 #pragma once
 
-#include "common/mixer_entry.h"
+#include "common/settings.h"
+#include "engine/engine_api.h"
+#include "mixer/mixer_state.h"
 
-#include <QList>
 #include <QWidget>
 
-class QListWidget;
+#include <array>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QSlider;
+class QToolButton;
 
 namespace vornel {
 
-// TForm6, the mixer window: for now it lists the loaded game's channels.
-// Closing only hides it. GUI thread only; lives for the whole run.
+// What the mixer window works on; all of it outlives the window.
+struct MixerWindowContext {
+    MixerState& mixer;        // MixerChannels: row i shows entry i
+    const int& curGame;       // CurGame; -1 while no game is loaded
+    const Settings& settings; // MIX_X, MIX_Y
+    const EngineApi& engine;
+};
+
+// TForm6, the mixer window: sixteen fixed rows of switch, volume slider,
+// value and channel name, live for the loaded game's channels and idle
+// (greyed) otherwise, and the Default button. Every change goes to the
+// engine at once. A fixed-size tool window; closing only hides it. GUI
+// thread only; created at start-up, lives for the whole run.
 class TForm6 : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int RowCount = MaxMixerChannels;
+
     explicit TForm6(QWidget* parent = nullptr);
 
+    // Once the mixer state exists: moves the window to its stored place.
+    void FormCreate(MixerWindowContext context);
+
+    // Makes all rows idle and disables the Default button (a game is chosen).
     void ResetRows();
-    void ShowChannels(const QList<TMixer>& channels);
+    // Shows the rows of MixerChannels after they were built for a booted
+    // game, sends every channel's volume to the engine, then
+    // UpdateDefaultButton.
+    void ShowChannels();
+    void UpdateDefaultButton();
+
+    // The handlers of every slider and switch (by row) and of the Default
+    // button.
+    void TrackBarsChange(int row);
+    void CheckBoxClick(int row);
+    void btnReloadClick();
 
 Q_SIGNALS:
     void visibilityChanged(bool shown);
@@ -27,7 +61,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QListWidget* rows_;
+    void MakeRowIdle(int row);
+    void SendVolume(int row, int volume);
+
+    std::optional<MixerWindowContext> context_;
+    std::array<QCheckBox*, RowCount> switches_{};
+    std::array<QSlider*, RowCount> sliders_{};
+    std::array<QLabel*, RowCount> valueLabels_{};
+    std::array<QLabel*, RowCount> nameLabels_{};
+    QToolButton* btnDefault;
 };
 
 } // namespace vornel

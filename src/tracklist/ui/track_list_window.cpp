@@ -1,125 +1,247 @@
 #include "tracklist/ui/track_list_window.h"
 
-#include "tracklist/time_values.h"
+#include "tracklist/ui/size_grip.h"
+#include "tracklist/ui/track_list_delegate.h"
+#include "tracklist/ui/track_list_keys.h"
+#include "tracklist/ui/track_list_model.h"
+#include "tracklist/ui/track_list_reload.h"
+#include "tracklist/ui/track_list_view.h"
 
-#include <QFontMetrics>
-#include <QHBoxLayout>
+#include <QFontInfo>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QScreen>
 #include <QShowEvent>
-#include <QVBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace vornel {
 
-TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Tool) {
+namespace {
+
+constexpr int kDesignWidth = 400;
+constexpr int kDesignHeight = 200;
+constexpr int kBottomStrip = 30; // below the panel: labels, Reload, size grip
+
+bool OnDesktop(QPoint point) {
+    return QGuiApplication::screenAt(point) != nullptr;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TForm2"));
     setWindowTitle(QStringLiteral("Track List"));
-    ListBox1_ = new QListWidget(this);
-    ListBox1_->setUniformItemSizes(true);
-    lblGain_ = new QLabel(this);
-    lblStatus_ = new QLabel(this);
-    auto* labels = new QHBoxLayout;
-    labels->addWidget(lblGain_, 1);
-    labels->addWidget(lblStatus_);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 2, 2, 2);
-    layout->addWidget(ListBox1_, 1);
-    layout->addLayout(labels);
-    connect(ListBox1_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { Q_EMIT entryActivated(ListBox1_->row(item)); });
-    connect(lblStatus_, &QLabel::linkActivated, this, [this] { SetClipNotice(false); });
+    setAutoFillBackground(true);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    ListBox1 = new TrackListView(Panel1);
+    model_ = new TrackListModel(this);
+    delegate_ =
+        new TrackListDelegate(TrackListDelegate::Source{[this] { return context_ ? context_->player.CurIndex : -1; },
+                                                        [this] { return context_ && context_->settings.HEXADECIMAL; }},
+                              this);
+    ListBox1->setModel(model_);
+    ListBox1->setItemDelegate(delegate_);
+    ListBox1->SetKeyHandler([this](QKeyEvent* event) { return ListBox1KeyDown(event); });
+    connect(ListBox1, &QAbstractItemView::doubleClicked, this, &TForm2::ListBox1DblClick);
+
+    auto* bevel = new QFrame(Panel1);
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    Bevel1 = bevel;
+
+    Label1 = new QLabel(QStringLiteral("Normalize Gain: "), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    QPalette warning = Label2->palette();
+    warning.setColor(QPalette::WindowText, Qt::red);
+    Label2->setPalette(warning);
+    Label2->installEventFilter(this);
+
+    btnReload = new QToolButton(this);
+    btnReload->setObjectName(QStringLiteral("btnReload"));
+    btnReload->setToolTip(QStringLiteral("Reload track list"));
+    btnReload->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    btnReload->setAutoRaise(true);
+    btnReload->setFocusPolicy(Qt::NoFocus);
+    btnReload->resize(22, 22);
+    connect(btnReload, &QToolButton::clicked, this, &TForm2::btnReloadClick);
+
+    SizeGrip1 = new SizeGrip(this);
+    resize(kDesignWidth, kDesignHeight);
+    SetThemeColors(TrackListColors{});
 }
 
-void TForm2::SetEntries(const TrackListEntries& entries, bool hexadecimal) {
-    // A repaint of the list already shown keeps its scroll position and
-    // selection; only another list (a load, a reload) or another number
-    // format rebuilds the rows. A list is only ever replaced, never changed
-    // in place, so sharing the same data means it is the same list.
-    const bool sameList = entries.constData() == shownEntries_.constData() && entries.size() == shownEntries_.size();
-    if (sameList && hexadecimal == shownHexadecimal_) {
-        SetPlayingIndex(playingIndex_);
-        return;
-    }
-    shownEntries_ = entries;
-    shownHexadecimal_ = hexadecimal;
-    ListBox1_->clear();
-    for (const TTrackList& entry : entries) {
-        if (entry.Number == -1) {
-            ListBox1_->addItem(entry.Title);
-            continue;
-        }
-        const QString number =
-            hexadecimal ? QStringLiteral("$%1").arg(entry.Number, 2, 16, QLatin1Char('0')).toUpper() : entry.NumberText;
-        QString text = number + QStringLiteral("  ") + entry.Title;
-        if (entry.PlayTime > 0)
-            text += QStringLiteral("  [") + FormatTime(entry.PlayTime) + QLatin1Char(']');
-        ListBox1_->addItem(text);
-    }
-    if (rowHeight_ > 0) {
-        for (int row = 0; row < ListBox1_->count(); ++row)
-            ListBox1_->item(row)->setSizeHint(QSize(0, rowHeight_));
-    }
-    SetPlayingIndex(playingIndex_);
+TForm2::~TForm2() = default;
+
+void TForm2::FormCreate(TrackListWindowContext context) {
+    context_.emplace(std::move(context));
+    const Settings& settings = context_->settings;
+    if (context_->mainWindow)
+        setMinimumSize(context_->mainWindow->size());
+    if (OnDesktop(QPoint(settings.LIST_X, settings.LIST_Y)))
+        move(settings.LIST_X, settings.LIST_Y);
+    // The stored width counts two pixels of border.
+    resize(std::max(settings.LIST_W - 2, minimumWidth()), std::max(settings.LIST_H, minimumHeight()));
+    SetListFont(QFont(settings.TLFONTNAME, settings.TLFONTSIZE));
+    Repaint();
 }
 
-void TForm2::SetPlayingIndex(int index) {
-    for (int row = 0; row < ListBox1_->count(); ++row) {
-        QFont font = ListBox1_->item(row)->font();
-        font.setBold(row == index);
-        ListBox1_->item(row)->setFont(font);
-    }
-    playingIndex_ = index;
+void TForm2::Repaint() {
+    if (context_)
+        model_->ShowEntries(context_->player.TrackList);
+    ListBox1->viewport()->update();
 }
 
 void TForm2::MakeVisible(int index) {
-    if (index >= 0 && index < ListBox1_->count())
-        ListBox1_->scrollToItem(ListBox1_->item(index));
+    const int visibleRows = std::max(1, (ListBox1->height() - 4) / delegate_->RowHeight());
+    ListBox1->SetTopRow(MakeVisibleTopRow(index, model_->rowCount(), ListBox1->TopRow(), visibleRows));
 }
 
 void TForm2::SelectEntry(int index) {
-    if (index >= 0 && index < ListBox1_->count())
-        ListBox1_->setCurrentRow(index);
+    ListBox1->SelectRow(index);
 }
 
 int TForm2::SelectedIndex() const {
-    return ListBox1_->currentRow();
+    return ListBox1->SelectedRow();
 }
 
 void TForm2::SetGainText(const QString& text) {
-    lblGain_->setText(text);
-}
-
-void TForm2::SetThemeColors(const QColor& panel, const QColor& background, const QColor& text) {
-    QPalette window = palette();
-    window.setColor(QPalette::Window, panel);
-    // The labels on the panel take the list's text colour, readable on the
-    // theme's panel whatever its brightness.
-    window.setColor(QPalette::WindowText, text);
-    setPalette(window);
-    setAutoFillBackground(true);
-    QPalette list = ListBox1_->palette();
-    list.setColor(QPalette::Base, background);
-    list.setColor(QPalette::Text, text);
-    ListBox1_->setPalette(list);
-    ListBox1_->viewport()->update();
-}
-
-void TForm2::SetListFont(const QFont& font) {
-    ListBox1_->setFont(font);
-    rowHeight_ = QFontMetrics(font).height() + 3;
-    for (int row = 0; row < ListBox1_->count(); ++row)
-        ListBox1_->item(row)->setSizeHint(QSize(0, rowHeight_));
+    Label1->setText(text);
+    Layout();
 }
 
 void TForm2::SetClipNotice(bool clipped) {
-    lblStatus_->setText(clipped ? QStringLiteral("<a href=\"clear\">Wave Clipped</a>") : QString());
-    lblStatus_->setCursor(clipped ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    Label2->setText(clipped ? QStringLiteral("Wave Clipped") : QString());
+    if (clipped)
+        Label2->setCursor(Qt::PointingHandCursor);
+    else
+        Label2->unsetCursor();
+    Layout();
+}
+
+void TForm2::Label2Click() {
+    SetClipNotice(false);
 }
 
 void TForm2::FocusList() {
     if (isVisible())
-        ListBox1_->setFocus();
+        ListBox1->setFocus();
+}
+
+void TForm2::SetThemeColors(const TrackListColors& colors) {
+    delegate_->SetColors(colors);
+    QPalette window = palette();
+    window.setColor(QPalette::Window, colors.panel);
+    // The labels on the panel take the list's text colour, readable on the
+    // theme's panel whatever its brightness.
+    window.setColor(QPalette::WindowText, colors.text);
+    setPalette(window);
+    QPalette list = ListBox1->palette();
+    list.setColor(QPalette::Base, colors.background);
+    list.setColor(QPalette::Text, colors.text);
+    ListBox1->setPalette(list);
+    ListBox1->viewport()->update();
+}
+
+void TForm2::SetListFont(const QFont& font) {
+    ListBox1->setFont(font);
+    delegate_->SetRowHeight(QFontInfo(font).pixelSize() + 3);
+    // Rows are measured again with the new height.
+    ListBox1->doItemsLayout();
+}
+
+void TForm2::SetSizingHook(std::function<void(const QRect&)> hook) {
+    SizeGrip1->SetSizingHook(std::move(hook));
+}
+
+void TForm2::ListBox1DblClick() {
+    if (!context_)
+        return;
+    const PlayerState& player = context_->player;
+    if (!player.ListLoaded || !player.GameReady || player.BootPending)
+        return;
+    const int row = SelectedIndex();
+    if (row < 0 || row >= player.TrackList.size() || player.TrackList.at(row).Number == -1)
+        return;
+    Q_EMIT entryActivated(row);
+}
+
+void TForm2::btnReloadClick() {
+    if (!context_ || !context_->player.GameReady)
+        return;
+    const int game = context_->player.CurGame;
+    if (game < 0 || game >= context_->catalogue.size())
+        return;
+    const QString path = context_->listFolder + context_->catalogue.at(game).RomName + QStringLiteral(".lst");
+    const TrackListReload reload =
+        ReloadTrackList(context_->player, context_->engine, path, context_->settings.LanguageInUse);
+    Repaint();
+    if (reload.selectRow)
+        SelectEntry(*reload.selectRow);
+    else if (reload.clearSelection)
+        ListBox1->ClearSelection();
+    if (reload.gainText)
+        SetGainText(*reload.gainText);
+    if (context_->listReloaded)
+        context_->listReloaded();
+    for (const QString& message : reload.messages) {
+        if (context_->showListMessage)
+            context_->showListMessage(message);
+    }
+}
+
+bool TForm2::ListBox1KeyDown(QKeyEvent* event) {
+    // Backspace goes back to the main window (the window sees keys first).
+    if (event->key() == Qt::Key_Backspace) {
+        QWidget* main = context_ ? context_->mainWindow : nullptr;
+        if (main && main->isVisible()) {
+            main->activateWindow();
+            main->setFocus();
+        }
+        return true;
+    }
+    const KeyCommand command = MapTrackListKey(event->key(), event->modifiers());
+    if (!command.quit && !command.minimize && command.action == KeyAction::None)
+        return false;
+    Q_EMIT keyCommand(command);
+    return true;
+}
+
+void TForm2::Layout() {
+    const int w = width();
+    const int h = height();
+    Panel1->setGeometry(0, 0, w, h - kBottomStrip);
+    ListBox1->setGeometry(5, 4, Panel1->width() - 10, Panel1->height() - 8);
+    Bevel1->setGeometry(0, Panel1->height() - 2, w, 2);
+    Label1->adjustSize();
+    Label1->move(6, h - 16 - Label1->height() / 2);
+    Label2->adjustSize();
+    Label2->move(Label1->x() + Label1->width() + 12, h - 16 - Label2->height() / 2);
+    SizeGrip1->move(w - SizeGrip1->width(), h - SizeGrip1->height());
+    btnReload->move(SizeGrip1->x() - btnReload->width() - 2, h - 15 - btnReload->height() / 2);
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Layout();
+}
+
+bool TForm2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label2 && event->type() == QEvent::MouseButtonPress && !Label2->text().isEmpty()) {
+        Label2Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm2::showEvent(QShowEvent* event) {

@@ -1,52 +1,101 @@
 #pragma once
 
-#include "common/track_entry.h"
+#include "common/rom_record.h"
+#include "common/settings.h"
+#include "display/core/input_map.h"
+#include "engine/engine_api.h"
+#include "engine/player_state.h"
+#include "tracklist/ui/track_list_rows.h"
 
+#include <QList>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QLabel;
-class QListWidget;
+class QToolButton;
 
 namespace vornel {
 
-// TForm2, the track list window: the loaded list with the playing entry
-// marked, the normalisation gain label and the "Wave Clipped" notice.
-// Closing only hides it. GUI thread only; lives for the whole run.
+class SizeGrip;
+class TrackListDelegate;
+class TrackListModel;
+class TrackListView;
+
+// What the track list window works on; all of it outlives the window.
+struct TrackListWindowContext {
+    PlayerState& player; // TrackList, CurIndex and the rest; Reload changes them
+    const Settings& settings;
+    const EngineApi& engine;
+    const QList<TROMList>& catalogue;
+    QString listFolder;                                  // the program folder's lists/en/ or lists/jp/
+    QWidget* mainWindow;                                 // its size is the minimum size; Backspace goes back to it
+    std::function<void(const QString&)> showListMessage; // a "VornelM1 : Error" box
+    std::function<void()> listReloaded;                  // what off-thread requests know of the list changed
+};
+
+// TForm2, the track list window: the loaded list one entry per row with the
+// playing entry marked, the transport keys, Reload, the normalisation gain
+// label and the "Wave Clipped" notice. A sizeable tool window; closing only
+// hides it. GUI thread only; created at start-up, lives for the whole run.
 class TForm2 : public QWidget {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
+    ~TForm2() override;
 
-    void SetEntries(const TrackListEntries& entries, bool hexadecimal);
-    void SetPlayingIndex(int index);
+    // Once the main window's state exists: minimum size, stored place and
+    // size, the list font.
+    void FormCreate(TrackListWindowContext context);
+
+    // Shows the player's current list and playing entry (a new list rebuilds
+    // the rows; the same list keeps its scroll position and selection).
+    void Repaint();
+    // Scrolls the list so that row `index` is visible.
     void MakeVisible(int index);
     void SelectEntry(int index);
     int SelectedIndex() const;
     void SetGainText(const QString& text);
     void SetClipNotice(bool clipped);
     void FocusList();
-    // Theme colours: the panel behind the list, the list's background and
-    // its text (also the labels' text); the list is repainted.
-    void SetThemeColors(const QColor& panel, const QColor& background, const QColor& text);
+    void SetThemeColors(const TrackListColors& colors);
     // The list's font; rows are the font's pixel height plus 3 high.
     void SetListFont(const QFont& font);
+    // Resizing with the size grip hands each proposed outer rectangle here.
+    void SetSizingHook(std::function<void(const QRect&)> hook);
+
+    void ListBox1DblClick();
+    void btnReloadClick();
+    void Label2Click();
 
 Q_SIGNALS:
     void visibilityChanged(bool shown);
+    // A double click or Enter on a song row: play list entry `index`.
     void entryActivated(int index);
+    // A key for the main window's key handler (transport, load, quit).
+    void keyCommand(const KeyCommand& command);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QListWidget* ListBox1_;
-    QLabel* lblGain_;
-    QLabel* lblStatus_;
-    int playingIndex_ = -1;
-    TrackListEntries shownEntries_;
-    bool shownHexadecimal_ = false;
-    int rowHeight_ = 0;
+    bool ListBox1KeyDown(QKeyEvent* event);
+    void Layout();
+
+    std::optional<TrackListWindowContext> context_;
+    QWidget* Panel1;
+    TrackListView* ListBox1;
+    TrackListModel* model_;
+    TrackListDelegate* delegate_;
+    QWidget* Bevel1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QToolButton* btnReload;
+    SizeGrip* SizeGrip1;
 };
 
 } // namespace vornel

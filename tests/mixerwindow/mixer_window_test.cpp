@@ -1,0 +1,150 @@
+// The mixer window on the offscreen platform: live and idle rows, what
+// reaches the engine, and the Default button.
+#include "mixer/ui/mixer_window.h"
+#include "support/fake_engine.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace vornel {
+namespace {
+
+TMixer Channel(int number, int channel, const QString& name, int defVolume, int volume, bool enabled) {
+    TMixer entry;
+    entry.Number = number;
+    entry.Channel = channel;
+    entry.Name = name;
+    entry.DefVolume = defVolume;
+    entry.Volume = volume;
+    entry.Enabled = enabled;
+    return entry;
+}
+
+class MixerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::Recorder().Reset();
+        window_.FormCreate(MixerWindowContext{mixer_, curGame_, settings_, engine_});
+    }
+
+    // A booted game with three channels, the second switched off.
+    void ShowThreeChannels() {
+        curGame_ = 4;
+        mixer_.MixerChannels = {Channel(0, 0, QStringLiteral("Square & Noise"), 100, 100, true),
+                                Channel(0, 1, QStringLiteral("Triangle"), 80, 120, false),
+                                Channel(1, 0, QStringLiteral("DAC"), 150, 150, true)};
+        window_.ShowChannels();
+    }
+
+    template <typename T> T* Control(const char* kind, int row) {
+        return window_.findChild<T*>(QLatin1String(kind) + QString::number(row));
+    }
+    QSlider* Slider(int row) { return Control<QSlider>("slider", row); }
+    QCheckBox* Switch(int row) { return Control<QCheckBox>("switch", row); }
+    QString Value(int row) { return Control<QLabel>("value", row)->text(); }
+    QString Name(int row) { return Control<QLabel>("name", row)->text(); }
+    QToolButton* Default() { return window_.findChild<QToolButton*>(QStringLiteral("btnDefault")); }
+    static QStringList EngineCalls() { return testing::Recorder().Calls(); }
+
+    MixerState mixer_;
+    int curGame_ = -1;
+    Settings settings_;
+    EngineApi engine_ = testing::RecordingEngine();
+    TForm6 window_;
+};
+
+TEST_F(MixerWindowTest, AThreeChannelGameShowsThreeLiveRowsAndThirteenIdleOnes) {
+    ShowThreeChannels();
+    EXPECT_EQ(EngineCalls(),
+              (QStringList{QStringLiteral("set_info_int 0 0 0 100"), QStringLiteral("set_info_int 0 0 1 0"),
+                           QStringLiteral("set_info_int 0 1 0 150")}));
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_TRUE(Slider(row)->isEnabled() && Switch(row)->isEnabled()) << row;
+        EXPECT_EQ(Slider(row)->value(), mixer_.MixerChannels.at(row).Volume) << row;
+        EXPECT_EQ(Switch(row)->isChecked(), mixer_.MixerChannels.at(row).Enabled) << row;
+    }
+    EXPECT_EQ(Name(0), QStringLiteral("Square & Noise"));
+    EXPECT_EQ(Value(1), QStringLiteral("120 %"));
+    for (int row = 3; row < TForm6::RowCount; ++row) {
+        EXPECT_FALSE(Slider(row)->isEnabled() || Switch(row)->isEnabled()) << row;
+        EXPECT_FALSE(Control<QLabel>("name", row)->isEnabled()) << row;
+        EXPECT_EQ(Name(row), QStringLiteral("--")) << row;
+        EXPECT_EQ(Value(row), QStringLiteral("100 %")) << row;
+        EXPECT_EQ(Slider(row)->value(), 100) << row;
+        EXPECT_TRUE(Switch(row)->isChecked()) << row;
+    }
+
+    // Choosing another game makes every row idle again, sending nothing.
+    testing::Recorder().Reset();
+    window_.ResetRows();
+    EXPECT_FALSE(Slider(0)->isEnabled());
+    EXPECT_EQ(Name(0), QStringLiteral("--"));
+    EXPECT_FALSE(Default()->isEnabled());
+    EXPECT_TRUE(EngineCalls().isEmpty());
+}
+
+TEST_F(MixerWindowTest, ASwitchedOffChannelsSliderSendsNothingUntilSwitchedOn) {
+    ShowThreeChannels();
+    testing::Recorder().Reset();
+    Slider(1)->setValue(255);
+    EXPECT_EQ(Value(1), QStringLiteral("255 %"));
+    EXPECT_EQ(mixer_.MixerChannels.at(1).Volume, 255);
+    EXPECT_TRUE(EngineCalls().isEmpty());
+    QTest::mouseClick(Switch(1), Qt::LeftButton);
+    EXPECT_TRUE(mixer_.MixerChannels.at(1).Enabled);
+    EXPECT_EQ(EngineCalls(), QStringList{QStringLiteral("set_info_int 0 0 1 255")});
+    Slider(1)->setValue(90);
+    EXPECT_EQ(EngineCalls().last(), QStringLiteral("set_info_int 0 0 1 90"));
+    QTest::mouseClick(Switch(1), Qt::LeftButton);
+    EXPECT_EQ(EngineCalls().last(), QStringLiteral("set_info_int 0 0 1 0"));
+    EXPECT_FALSE(mixer_.MixerChannels.at(1).Enabled);
+}
+
+TEST_F(MixerWindowTest, TheDefaultButtonIsEnabledExactlyWhileAChannelDiffersFromItsDefault) {
+    ShowThreeChannels();
+    EXPECT_TRUE(Default()->isEnabled()); // channel 1: 120 of 80, and off
+    QTest::mouseClick(Default(), Qt::LeftButton);
+    EXPECT_FALSE(Default()->isEnabled());
+    EXPECT_EQ(Slider(1)->value(), 80);
+    EXPECT_TRUE(Switch(1)->isChecked());
+    EXPECT_EQ(mixer_.MixerChannels.at(1).Volume, 80);
+    EXPECT_TRUE(mixer_.MixerChannels.at(1).Enabled);
+    EXPECT_EQ(EngineCalls().last(), QStringLiteral("set_info_int 0 0 1 80"));
+
+    Slider(2)->setValue(149); // any one change enables it
+    EXPECT_TRUE(Default()->isEnabled());
+    Slider(2)->setValue(150); // back to the default by hand
+    EXPECT_FALSE(Default()->isEnabled());
+    Switch(0)->setChecked(false);
+    EXPECT_TRUE(Default()->isEnabled());
+    Switch(0)->setChecked(true);
+    EXPECT_FALSE(Default()->isEnabled());
+
+    // Without a loaded game it stays disabled whatever the channels hold.
+    Slider(2)->setValue(10);
+    curGame_ = -1;
+    window_.UpdateDefaultButton();
+    EXPECT_FALSE(Default()->isEnabled());
+}
+
+TEST_F(MixerWindowTest, AStoredPlaceOffTheDesktopOpensAt100100) {
+    settings_.MIX_X = 40;
+    settings_.MIX_Y = 30;
+    TForm6 placed;
+    placed.FormCreate(MixerWindowContext{mixer_, curGame_, settings_, engine_});
+    placed.show();
+    EXPECT_EQ(placed.pos(), QPoint(40, 30));
+    settings_.MIX_X = -20000;
+    TForm6 lost;
+    lost.FormCreate(MixerWindowContext{mixer_, curGame_, settings_, engine_});
+    lost.show();
+    EXPECT_EQ(lost.pos(), QPoint(100, 100));
+}
+
+} // namespace
+} // namespace vornel
