@@ -76,26 +76,13 @@ SongSoakResult RunSongSoak(const QString& folder, const QString& set, int songs,
         if (count == std::size_t(songs / 10))
             result.memoryAtTenth = ResidentKilobytes();
     };
+    // At every song start the player names the song the engine is told to
+    // play, and in list mode the list position is the next song entry.
     SoakPlayer::beforePlaySong = [&](int song) {
         noteSong(song);
         songStartPending = true;
         if (player.CurSong != song)
             disagree(QStringLiteral("song %1 started while CurSong is %2").arg(song).arg(player.CurSong));
-    };
-    // At the end of every transport change: after a song start the clock
-    // runs from 0:00 and the list position names the song the engine plays.
-    app.controller.SetTransportChangeHook([&] {
-        if (!songStartPending)
-            return;
-        songStartPending = false;
-        const int song = result.played.back();
-        if (player.CurSong != song || !player.Playing || player.Paused)
-            disagree(QStringLiteral("after starting song %1: CurSong %2").arg(song).arg(player.CurSong));
-        if (player.SongElapsed != 0 || player.TimeMinText != QLatin1String("00") ||
-            player.TimeSecText != QLatin1String("00") || app.Now() - player.SongStartTick > 1000)
-            disagree(QStringLiteral("song %1 starts with the clock at %2 ms").arg(song).arg(player.SongElapsed));
-        if (app.engine.get_info_int(ENGINE_INFO_CURRENT_GAME, 0) != player.CurGame)
-            disagree(QStringLiteral("the engine plays another game"));
         if (listMode) {
             while (expectedIndex < player.TrackList.size() && player.TrackList.at(expectedIndex).Number == -1)
                 ++expectedIndex;
@@ -108,6 +95,24 @@ SongSoakResult RunSongSoak(const QString& folder, const QString& set, int songs,
         } else if (player.CurIndex != -1) {
             disagree(QStringLiteral("number mode with list position %1").arg(player.CurIndex));
         }
+    };
+    // At the end of the transport change that started a song, the clock runs
+    // from 0:00 for the song the engine plays. A song shorter than one idle
+    // call may end, and the next one start, while the engine still reports
+    // its start (the handler processes pending messages then); the outer
+    // start's change then ends with the inner song current.
+    app.controller.SetTransportChangeHook([&] {
+        if (!songStartPending)
+            return;
+        songStartPending = false;
+        const int song = result.played.back();
+        if (player.CurSong != song || !player.Playing || player.Paused)
+            disagree(QStringLiteral("after starting song %1: CurSong %2").arg(song).arg(player.CurSong));
+        if (player.SongElapsed != 0 || player.TimeMinText != QLatin1String("00") ||
+            player.TimeSecText != QLatin1String("00") || app.Now() - player.SongStartTick > 1000)
+            disagree(QStringLiteral("song %1 starts with the clock at %2 ms").arg(song).arg(player.SongElapsed));
+        if (app.engine.get_info_int(ENGINE_INFO_CURRENT_GAME, 0) != player.CurGame)
+            disagree(QStringLiteral("the engine plays another game"));
     });
 
     // The idle thread's work without its 25 ms rest: with a fixed number of
