@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -48,9 +49,23 @@ QStringList FilesIn(const QString& folder) {
     return files;
 }
 
+// Removes and counts the temporary files "<name>.XXXXXX" of the atomic
+// writer that a kill between their creation and their rename leaves. The
+// program opens its files by their full names only, so it never reads one.
+int RemoveTemporaries(const QString& folder) {
+    static const QRegularExpression temporary(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    for (const QString& name : FilesIn(folder)) {
+        if (temporary.match(name).hasMatch() && QFile::remove(folder + QLatin1Char('/') + name))
+            ++removed;
+    }
+    return removed;
+}
+
 struct KillRun {
     int kills = 0;
     int beforeReady = 0;         // killed before the first version was complete
+    int temporaries = 0;         // temporary files the kill left behind
     QMap<QString, int> outcomes; // what the file was after each kill
     QStringList faults;
 };
@@ -80,6 +95,7 @@ KillRun RunKills(const QStringList& arguments, const QString& folder, int kills,
             break;
         }
         ++run.kills;
+        run.temporaries += RemoveTemporaries(folder);
         const QString outcome = check(folder);
         run.outcomes[outcome] += 1;
         if (outcome.startsWith(QLatin1String("FAULT")) && run.faults.size() < 5)
@@ -92,8 +108,8 @@ void Report(const char* file, const KillRun& run) {
     QStringList outcomes;
     for (auto it = run.outcomes.cbegin(); it != run.outcomes.cend(); ++it)
         outcomes << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
-    std::printf("kills during writes of the %s: %d kills: %s\n", file, run.kills,
-                qPrintable(outcomes.join(QStringLiteral(", "))));
+    std::printf("kills during writes of the %s: %d kills: %s; %d temporary files left behind\n", file, run.kills,
+                qPrintable(outcomes.join(QStringLiteral(", "))), run.temporaries);
 }
 
 int Kills() {

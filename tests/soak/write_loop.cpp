@@ -16,10 +16,12 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -60,7 +62,9 @@ void Ready() {
 }
 
 // The engine's recording: a demo game plays with WAV logging on, a new
-// song (and file) every few idle calls.
+// song (and file) every five idle calls. Each call renders 0.1 s of sound
+// and rests 10 ms: ten times as fast as the sound plays, within what the
+// recorder lets wait for the disk.
 std::string gWavFolder;
 std::string gRomFolder;
 int gSong = 0;
@@ -102,7 +106,8 @@ int Answer(void*, int message, void* data, int) {
         m1snd_run(ENGINE_CMD_IDLE, 0);
         if (round == 1)
             Ready();
-        if (round % 25 == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (round % 5 == 0) {
             gSong = (gSong + 1) % m1snd_get_info_int(ENGINE_INFO_SONG_MAX, 0);
             m1snd_run(ENGINE_CMD_PLAY_SONG, gSong);
         }
