@@ -104,16 +104,33 @@ KillRun RunKills(const QStringList& arguments, const QString& folder, int kills,
     return run;
 }
 
-void Report(const char* file, const KillRun& run) {
+int Kills() {
+    return CountFromEnvironment("VORNEL_KILLS", 200);
+}
+
+// Prints the run's figures; every kill must have left the file whole.
+void ExpectEveryKillLeftAWholeFile(const char* file, const KillRun& run) {
     QStringList outcomes;
     for (auto it = run.outcomes.cbegin(); it != run.outcomes.cend(); ++it)
         outcomes << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
     std::printf("kills during writes of the %s: %d kills: %s; %d temporary files left behind\n", file, run.kills,
                 qPrintable(outcomes.join(QStringLiteral(", "))), run.temporaries);
+    EXPECT_EQ(run.kills, Kills());
+    EXPECT_TRUE(run.faults.isEmpty()) << run.faults.join(u'\n').toStdString();
 }
 
-int Kills() {
-    return CountFromEnvironment("VORNEL_KILLS", 200);
+// The outcome of a kill for a file the writer alternates between two
+// versions of: the folder holds that file alone, exactly one version.
+QString OneOfTwoVersions(const QString& dir, const QString& name, const QByteArray (&versions)[2]) {
+    const QStringList files = FilesIn(dir);
+    if (files != QStringList{name})
+        return QStringLiteral("FAULT files %1").arg(files.join(u' '));
+    const QByteArray bytes = ReadAll(dir + u'/' + name);
+    if (bytes == versions[0])
+        return QStringLiteral("first version");
+    if (bytes == versions[1])
+        return QStringLiteral("second version");
+    return QStringLiteral("FAULT a mixed or partial file");
 }
 
 struct WriteKill : ::testing::Test {
@@ -123,21 +140,12 @@ struct WriteKill : ::testing::Test {
 };
 
 TEST_F(WriteKill, SettingsFileIsOldOrNew) {
-    const QString versions[] = {SettingsText(SettingsVersion(0)), SettingsText(SettingsVersion(1))};
-    const KillRun run = RunKills({QStringLiteral("settings"), folder.path()}, folder.path(), Kills(), 20,
-                                 [&](const QString& dir) -> QString {
-                                     if (FilesIn(dir) != QStringList{QStringLiteral("vornel.ini")})
-                                         return QStringLiteral("FAULT files %1").arg(FilesIn(dir).join(u' '));
-                                     const QString text = QString::fromUtf8(ReadAll(dir + u"/vornel.ini"));
-                                     if (text == versions[0])
-                                         return QStringLiteral("first version");
-                                     if (text == versions[1])
-                                         return QStringLiteral("second version");
-                                     return QStringLiteral("FAULT a mixed or partial file");
-                                 });
-    Report("settings file", run);
-    EXPECT_EQ(run.kills, Kills());
-    EXPECT_TRUE(run.faults.isEmpty()) << run.faults.join(u'\n').toStdString();
+    const QByteArray versions[] = {SettingsText(SettingsVersion(0)).toUtf8(),
+                                   SettingsText(SettingsVersion(1)).toUtf8()};
+    const KillRun run =
+        RunKills({QStringLiteral("settings"), folder.path()}, folder.path(), Kills(), 20,
+                 [&](const QString& dir) { return OneOfTwoVersions(dir, QStringLiteral("vornel.ini"), versions); });
+    ExpectEveryKillLeftAWholeFile("settings file", run);
     // The file read back gives what was written.
     Settings read;
     ReadSettings(programFolder, read);
@@ -164,27 +172,15 @@ TEST_F(WriteKill, MixerFileIsOldOrNewOrRemoved) {
                                      }
                                      return QStringLiteral("FAULT a mixed or partial file");
                                  });
-    Report("mixer file", run);
-    EXPECT_EQ(run.kills, Kills());
-    EXPECT_TRUE(run.faults.isEmpty()) << run.faults.join(u'\n').toStdString();
+    ExpectEveryKillLeftAWholeFile("mixer file", run);
 }
 
 TEST_F(WriteKill, RomStatusFileIsOldOrNew) {
     const QByteArray versions[] = {RomStatusText(RomStatusVersion(0)), RomStatusText(RomStatusVersion(1))};
-    const KillRun run = RunKills({QStringLiteral("romstatus"), folder.path()}, folder.path(), Kills(), 40,
-                                 [&](const QString& dir) -> QString {
-                                     if (FilesIn(dir) != QStringList{QStringLiteral("romstatus.ini")})
-                                         return QStringLiteral("FAULT files %1").arg(FilesIn(dir).join(u' '));
-                                     const QByteArray bytes = ReadAll(dir + u"/romstatus.ini");
-                                     if (bytes == versions[0])
-                                         return QStringLiteral("first version");
-                                     if (bytes == versions[1])
-                                         return QStringLiteral("second version");
-                                     return QStringLiteral("FAULT a mixed or partial file");
-                                 });
-    Report("ROM status file", run);
-    EXPECT_EQ(run.kills, Kills());
-    EXPECT_TRUE(run.faults.isEmpty()) << run.faults.join(u'\n').toStdString();
+    const KillRun run =
+        RunKills({QStringLiteral("romstatus"), folder.path()}, folder.path(), Kills(), 40,
+                 [&](const QString& dir) { return OneOfTwoVersions(dir, QStringLiteral("romstatus.ini"), versions); });
+    ExpectEveryKillLeftAWholeFile("ROM status file", run);
 }
 
 // The RIFF header of a 16-bit stereo WAV file as written: its sizes agree
@@ -262,11 +258,9 @@ TEST_F(WriteKill, RecordingIsPlayableUpToARecentPoint) {
                 return QStringLiteral("FAULT ") + fault;
             return parts ? QStringLiteral("cut in a song") : QStringLiteral("between songs or before the first");
         });
-    Report("WAV recording", run);
+    ExpectEveryKillLeftAWholeFile("WAV recording", run);
     std::printf("recordings checked: %d, of which %d cut by the kill\n", recordings, partial);
-    EXPECT_EQ(run.kills, Kills());
     EXPECT_GT(partial, 0);
-    EXPECT_TRUE(run.faults.isEmpty()) << run.faults.join(u'\n').toStdString();
 }
 
 } // namespace
