@@ -22,6 +22,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <optional>
 #include <random>
 
 namespace vornel::soak {
@@ -166,9 +167,10 @@ struct ArchiveSoak : ::testing::Test {
         const RomSetStatus quick = QuickAudit(app->engine, folders, game);
         const RomAudit full = AuditRomSet(app->engine, folders, game);
         slowestAuditMs = std::max(slowestAuditMs, timer.elapsed());
+        watchdog->Beat();
         const int boxesBefore = app->view.errorBoxes;
         app->Load(game);
-        watchdog.Beat();
+        watchdog->Beat();
         const bool booted = app->player.CurGame == game;
         booted ? ++boots : ++failedBoots;
 
@@ -206,7 +208,8 @@ struct ArchiveSoak : ::testing::Test {
     QByteArray pristine;
     std::unique_ptr<SoakPlayer> app;
     RomFolders folders;
-    Watchdog watchdog{std::chrono::seconds(10), "archive soak"};
+    // Started once the archives are written: only the program's part counts.
+    std::optional<Watchdog> watchdog;
     int boots = 0;
     int failedBoots = 0;
     int warnings = 0;
@@ -243,6 +246,7 @@ TEST_F(ArchiveSoak, DamagedArchivesAreAuditedAndRefusedAsTheRulesSay) {
     int notOpening = 0;
     QElapsedTimer elapsed;
     elapsed.start();
+    watchdog.emplace(std::chrono::seconds(10), "archive soak");
     for (int i = 0; i < archives; ++i) {
         const auto damage = Damage(random() % unsigned(Damage::Count));
         ++byDamage[int(damage)];
@@ -297,6 +301,7 @@ TEST_F(ArchiveSoak, ArchiveOfAHundredThousandEmptyEntries) {
     probe.Close();
     QElapsedTimer timer;
     timer.start();
+    watchdog.emplace(std::chrono::seconds(10), "archive of 100,000 entries");
     Check(kSet, "100,000 empty entries", opens);
     const qint64 setMs = timer.restart();
     Check(kClone, "100,000 empty entries", opens);
