@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -115,13 +114,7 @@ TEST(LoadSoak, LoadsWithClicksEndAsTheirSetsSayAndKeepMixerFiles) {
     app.mixer.DefaultMixer = LoadDefaultMixer(programFolder, 0);
     TIdleThread idle(app.engine, app.pumpOn);
     idle.start();
-    QTimer mainTimer;
-    mainTimer.setInterval(17);
-    QObject::connect(&mainTimer, &QTimer::timeout, [&] {
-        if (app.view.timerEnabled)
-            app.controller.Timer1Timer();
-    });
-    mainTimer.start();
+    app.StartMainTimer(17);
 
     std::mt19937 random(2024);
     const auto chance = [&](int below) { return int(random() % unsigned(below)); };

@@ -62,6 +62,15 @@ void SoakPlayer::Load(int game) {
     loader.btnLoadClick();
 }
 
+void SoakPlayer::StartMainTimer(int intervalMs) {
+    mainTimer.setInterval(intervalMs);
+    QObject::connect(&mainTimer, &QTimer::timeout, [this] {
+        if (view.timerEnabled)
+            controller.Timer1Timer();
+    });
+    mainTimer.start();
+}
+
 int SoakPlayer::GameNumber(const QString& romName) const {
     for (const TROMList& game : catalogue.Catalogue) {
         if (game.RomName == romName)

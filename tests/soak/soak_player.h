@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>
@@ -90,6 +91,10 @@ struct SoakPlayer {
 
     std::uint32_t Now() const { return std::uint32_t(clock.elapsed()); }
 
+    // Runs the controller's main timer every `intervalMs` while the player
+    // has it on, as the main window does.
+    void StartMainTimer(int intervalMs);
+
     int argc = 0;
     QCoreApplication application{argc, nullptr};
     QString programFolder;
@@ -109,6 +114,7 @@ struct SoakPlayer {
     GameLoader loader{GameLoaderContext{player, settings, engine, levels, view, view, controller, events,
                                         catalogue.Catalogue, mixer, pumpOn, programFolder,
                                         QStringLiteral("lists/en/")}};
+    QTimer mainTimer;
 };
 
 } // namespace vornel::soak

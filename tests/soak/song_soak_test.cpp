@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -125,13 +124,7 @@ SongSoakResult RunSongSoak(const QString& folder, const QString& set, int songs,
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    QTimer mainTimer;
-    mainTimer.setInterval(14);
-    QObject::connect(&mainTimer, &QTimer::timeout, [&] {
-        if (app.view.timerEnabled)
-            app.controller.Timer1Timer();
-    });
-    mainTimer.start();
+    app.StartMainTimer(14);
 
     Watchdog watchdog(std::chrono::seconds(10), listMode ? "song soak (list mode)" : "song soak (number mode)");
     QElapsedTimer elapsed;
