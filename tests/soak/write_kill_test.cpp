@@ -241,9 +241,14 @@ TEST_F(WriteKill, RecordingIsPlayableUpToARecentPoint) {
         wavFolder, Kills(), 150, [&](const QString& dir) -> QString {
             QString fault;
             int parts = 0;
+            bool empty = false;
             for (const QString& name : FilesIn(dir)) {
                 const bool part = name.endsWith(QLatin1String(".wav.part"));
-                if (!part && !name.endsWith(QLatin1String(".wav")))
+                // A kill inside the file's creation, before its header was
+                // written, leaves it empty: nothing was recorded yet.
+                if (part && QFileInfo(dir + u'/' + name).size() == 0)
+                    empty = true;
+                else if (!part && !name.endsWith(QLatin1String(".wav")))
                     fault = QStringLiteral("unexpected file %1").arg(name);
                 else if (const QString problem = CheckWav(dir + u'/' + name, !part, secondOfSound); !problem.isEmpty())
                     fault = name + QStringLiteral(": ") + problem;
@@ -256,6 +261,8 @@ TEST_F(WriteKill, RecordingIsPlayableUpToARecentPoint) {
                 fault = QStringLiteral("%1 recordings in progress at once").arg(parts);
             if (!fault.isEmpty())
                 return QStringLiteral("FAULT ") + fault;
+            if (empty)
+                return QStringLiteral("as a recording's file was created (empty)");
             return parts ? QStringLiteral("cut in a song") : QStringLiteral("between songs or before the first");
         });
     ExpectEveryKillLeftAWholeFile("WAV recording", run);
