@@ -33,6 +33,9 @@ public:
             return;
         }
         sf_command(file_, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
+        // The header libsndfile first writes gives the RIFF chunk a size of
+        // 8; a crash before the first frames would leave that behind.
+        sf_command(file_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
         lastSync_ = std::chrono::steady_clock::now();
     }
 

@@ -54,4 +54,23 @@ TEST(WavRecorder, FailedWriteKeepsWhatWasRecordedAndCompletesTheFile) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(WavRecorder, RecordingJustStartedHasAConsistentHeader) {
+    // What a crash before the first frames leaves: an empty recording whose
+    // sizes agree with the file.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vornel_wav_recorder_started";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    WavRecorder recorder;
+    recorder.start((folder / "new.wav").string(), 44100);
+    recorder.waitUntilDone();
+    std::ifstream file(folder / "new.wav.part", std::ios::binary);
+    const std::vector<unsigned char> wav((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(wav.size(), 44u);
+    EXPECT_EQ(U32(wav, 4), 36u);
+    EXPECT_EQ(U32(wav, 40), 0u);
+    recorder.finish();
+    recorder.waitUntilDone();
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
