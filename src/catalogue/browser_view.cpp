@@ -81,15 +81,21 @@ BrowserView::BrowserView(QList<TROMList>& catalogue, const QLocale& collationLoc
     const std::size_t count = std::size_t(catalogue_.size());
     searchTexts_.reserve(count);
     for (const TROMList& record : std::as_const(catalogue_)) {
+        const std::array<const QString*, 4> fields{&record.RomName, &record.GameTitle, &record.Maker,
+                                                   &record.SystemName};
         SearchTexts texts;
+        qsizetype length = qsizetype(fields.size()) - 1;
+        for (const QString* text : fields)
+            length += text->size();
+        texts.joined.reserve(length); // lower case rarely changes a text's length
         std::size_t field = 0;
-        for (const QString* text : {&record.RomName, &record.GameTitle, &record.Maker, &record.SystemName}) {
+        for (const QString* text : fields) {
             if (field > 0)
                 texts.joined += kSearchSeparator;
             texts.joined += text->toLower();
             texts.ends[field++] = texts.joined.size();
         }
-        searchTexts_.push_back(texts);
+        searchTexts_.push_back(std::move(texts));
     }
 
     sortRanks_.assign(count, {});

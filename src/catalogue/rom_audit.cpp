@@ -193,8 +193,11 @@ RomSetStatus QuickAudit(const EngineApi& engine, const RomFolders& folders, int 
     return remaining == 0 ? Ok : Problem;
 }
 
-void ScanPresence(CatalogueState& state, const RomFolders& folders) {
-    RefreshListFlags(state, folders.ProgramFolder);
+void ScanPresence(CatalogueState& state, const RomFolders& romFolders) {
+    RefreshListFlags(state, romFolders.ProgramFolder);
+    // One read of each folder instead of two look-ups per game: a first
+    // start with a large catalogue would otherwise wait on the disk.
+    const RomFolders folders = romFolders.index ? romFolders : IndexRomFolders(romFolders);
     // Either archive in any folder counts, which is the same as looking for
     // both folder by folder.
     for (TROMList& record : state.Catalogue) {
