@@ -1,5 +1,6 @@
 #include "mixer/mixer_files.h"
 #include "mixer/mixer_state.h"
+#include "support/mixer_entries.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,16 +11,7 @@
 namespace vornel {
 namespace {
 
-TMixer Channel(int number, int channel, const QString& name, int defVolume, int volume, bool enabled) {
-    TMixer entry;
-    entry.Number = number;
-    entry.Channel = channel;
-    entry.Name = name;
-    entry.DefVolume = defVolume;
-    entry.Volume = volume;
-    entry.Enabled = enabled;
-    return entry;
-}
+using testing::Channel;
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);

@@ -2,6 +2,7 @@
 // reaches the engine, and the Default button.
 #include "mixer/ui/mixer_window.h"
 #include "support/fake_engine.h"
+#include "support/mixer_entries.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -14,16 +15,7 @@
 namespace vornel {
 namespace {
 
-TMixer Channel(int number, int channel, const QString& name, int defVolume, int volume, bool enabled) {
-    TMixer entry;
-    entry.Number = number;
-    entry.Channel = channel;
-    entry.Name = name;
-    entry.DefVolume = defVolume;
-    entry.Volume = volume;
-    entry.Enabled = enabled;
-    return entry;
-}
+using testing::Channel;
 
 class MixerWindowTest : public ::testing::Test {
 protected:
