@@ -57,17 +57,32 @@ def drag(start, by, steps=12):
     time.sleep(0.5)
 
 
-def settled(windows, timeout=10.0):
-    """The frames of `windows` once they have stopped changing."""
+def settled(windows, timeout=15.0, quiet=1.0):
+    """The frames of `windows` once they have not changed for `quiet` seconds.
+
+    A window the player places again after the window manager has mapped it
+    can stay where it was mapped for a moment on a busy machine."""
     deadline = time.time() + timeout
     last = [frame(window) for window in windows]
+    since = time.time()
     while time.time() < deadline:
-        time.sleep(0.3)
+        time.sleep(0.2)
         now = [frame(window) for window in windows]
-        if now == last:
+        if now != last:
+            last, since = now, time.time()
+        elif time.time() - since >= quiet:
             return now
-        last = now
     return last
+
+
+def reaches(windows, expected, timeout=15.0):
+    """The frames of `windows`, once they are `expected` or the time is up."""
+    deadline = time.time() + timeout
+    now = [frame(window) for window in windows]
+    while now != expected and time.time() < deadline:
+        time.sleep(0.2)
+        now = [frame(window) for window in windows]
+    return now
 
 
 def moved(rect, dx, dy):
@@ -178,7 +193,7 @@ class DockingSession(unittest.TestCase):
         # The next start keeps the places stored by this one.
         self.quit(wait_for_window(CAPTION))
         self.start()
-        self.assertEqual(settled(self.windows()), now)
+        self.assertEqual(reaches(self.windows(), now), now)
         self.quit(wait_for_window(CAPTION))
 
 
