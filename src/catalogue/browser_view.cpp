@@ -77,7 +77,15 @@ SearchTerm PrepareSearch(const QString& queryWord) {
     return search;
 }
 
-BrowserView::BrowserView(QList<TROMList>& catalogue, const QLocale& collationLocale) : catalogue_(catalogue) {
+BrowserView::BrowserView(QList<TROMList>& catalogue, const QLocale& collationLocale)
+    : catalogue_(catalogue), collationLocale_(collationLocale) {}
+
+// The search texts and sort ranks are most of the work of showing a large
+// catalogue, so they wait for the first use of the view.
+void BrowserView::PrepareKeys() const {
+    if (keysPrepared_)
+        return;
+    keysPrepared_ = true;
     const std::size_t count = std::size_t(catalogue_.size());
     searchTexts_.reserve(count);
     for (const TROMList& record : std::as_const(catalogue_)) {
@@ -99,7 +107,7 @@ BrowserView::BrowserView(QList<TROMList>& catalogue, const QLocale& collationLoc
     }
 
     sortRanks_.assign(count, {});
-    QCollator collator(collationLocale);
+    QCollator collator(collationLocale_);
     collator.setCaseSensitivity(Qt::CaseSensitive);
     std::vector<QCollatorSortKey> titleKeys;
     titleKeys.reserve(count);
@@ -119,6 +127,7 @@ BrowserView::BrowserView(QList<TROMList>& catalogue, const QLocale& collationLoc
 }
 
 void BrowserView::Rebuild(const Settings& filters) {
+    PrepareKeys();
     rows_.clear();
     const SearchTerm search = PrepareSearch(filters.QueryWord);
     const QStringMatcher matcher(search.term);
@@ -234,6 +243,7 @@ int BrowserView::CompareByKey(const TROMList& a, const TROMList& b, int key) con
     case int(BrowserColumn::Rom):
     case int(BrowserColumn::Manufacturer):
     case int(BrowserColumn::System): {
+        PrepareKeys();
         const std::size_t slot = std::size_t(key - 1);
         const int rankA = sortRanks_.at(std::size_t(a.GameNo))[slot];
         const int rankB = sortRanks_.at(std::size_t(b.GameNo))[slot];

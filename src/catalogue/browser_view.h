@@ -29,9 +29,9 @@ SearchTerm PrepareSearch(const QString& queryWord);
 // records must not move (the catalogue is never reshaped after its build).
 class BrowserView {
 public:
-    // The titles, years, names, makers and systems are taken as they are
-    // now (they never change after the catalogue's build); titles sort by
-    // `collationLocale`.
+    // The titles, years, names, makers and systems are taken as they are at
+    // the view's first rebuild or comparison (they never change after the
+    // catalogue's build); titles sort by `collationLocale`.
     explicit BrowserView(QList<TROMList>& catalogue, const QLocale& collationLocale = QLocale());
 
     // Refills the view from the catalogue by AvailabilityFilter, QueryWord,
@@ -63,15 +63,19 @@ private:
         QString joined;
         std::array<qsizetype, 4> ends; // where each text ends in `joined`
     };
+    void PrepareKeys() const;
     bool Matches(const SearchTerm& search, const QStringMatcher& matcher, const SearchTexts& texts) const;
     int CompareByKey(const TROMList& a, const TROMList& b, int key) const;
     void SortRows(const std::array<int, 7>& history);
 
     QList<TROMList>& catalogue_;
+    QLocale collationLocale_;
     std::vector<TROMList*> rows_;
-    std::vector<int> rowOfGame_;                // by game number, -1 when not shown
-    std::vector<SearchTexts> searchTexts_;      // by game number
-    std::vector<std::array<int, 5>> sortRanks_; // by game number: title, year, ROM, maker, system
+    std::vector<int> rowOfGame_; // by game number, -1 when not shown
+    // Built once, on first use.
+    mutable bool keysPrepared_ = false;
+    mutable std::vector<SearchTexts> searchTexts_;      // by game number
+    mutable std::vector<std::array<int, 5>> sortRanks_; // by game number: title, year, ROM, maker, system
 };
 
 // The column keys of the browser's list (a key is the column position + 1).

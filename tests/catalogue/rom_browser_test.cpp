@@ -77,7 +77,13 @@ protected:
         catalogue_.ListFolder = u"lists/en/"_s;
     }
 
+    // Created as at start-up and shown, as Load shows it.
     TForm3& Create() {
+        CreateHidden();
+        browser_->show();
+        return *browser_;
+    }
+    TForm3& CreateHidden() {
         browser_ = std::make_unique<TForm3>();
         info_ = new TForm5(browser_.get());
         options_ = new QDialog(browser_.get());
@@ -181,6 +187,24 @@ TEST_F(RomBrowserTest, CreationRestoresTheSavedState) {
     Create();
     EXPECT_EQ(Find<QComboBox>("cmbSystem")->currentIndex(), -1);
     EXPECT_EQ(Rows().size(), 2);
+}
+
+TEST_F(RomBrowserTest, ListIsFilledOnFirstShowAndTheSettingsWaitForIt) {
+    settings_.MakerFilter = u"Sega Enterprises"_s;
+    settings_.SelectedRom = settings_.SavedSelection = u"mslug"_s;
+    CreateHidden();
+    EXPECT_EQ(List()->model()->rowCount(), 0);
+    EXPECT_EQ(catalogue_.Catalogue[4].Status, Missing) << "the presence scan is not put off";
+    EXPECT_EQ(catalogue_.Catalogue[0].Status, Ok);
+    browser_->SaveStateForExit();
+    EXPECT_EQ(settings_.MakerFilter, u"Sega Enterprises"_s);
+    EXPECT_EQ(settings_.SelectedRom, u"mslug"_s);
+
+    CreateHidden();
+    browser_->show();
+    EXPECT_EQ(Rows().size(), 5);
+    EXPECT_EQ(Selected(), u"mslug"_s);
+    EXPECT_EQ(settings_.MakerFilter, u"--"_s);
 }
 
 TEST_F(RomBrowserTest, PositionOffTheDesktopIsReplacedByTheCentredOne) {

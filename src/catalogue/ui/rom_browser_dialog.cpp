@@ -81,14 +81,11 @@ void TForm3::FormCreate(const RomBrowserContext& context) {
     ComboBox3->setCurrentIndex(availability >= 0 && availability <= 2 ? availability : -1);
     PlaceWindow();
     ApplyColumnLayout();
-    FillFilterBoxes();
     suppressSearch_ = true;
     edtSearch->setText(settings.QueryWord);
     suppressSearch_ = false;
     if (!LoadRomStatus(context_->catalogue, context_->programFolder))
         ScanPresence(context_->catalogue, CurrentRomFolders());
-    UpdateListView();
-    SelectSavedRom();
 
     if (context_->romInfo) {
         // The dialog belongs to the browser so that it stacks above it.
@@ -184,6 +181,19 @@ void TForm3::FillFilterBoxes() {
     rememberedSystem_ = cmbSystem->currentIndex();
 }
 
+// With a large catalogue the filter boxes and the list are most of the
+// browser's work, so they are filled when it is first shown rather than
+// while the player starts. Until then the settings keep the filters and the
+// selection they were read with.
+void TForm3::FillListOnce() {
+    if (listFilled_)
+        return;
+    listFilled_ = true;
+    FillFilterBoxes();
+    UpdateListView();
+    SelectSavedRom();
+}
+
 void TForm3::SelectSavedRom() {
     const int row = view_->RowOfRom(context_->settings.SavedSelection);
     if (row < 0)
@@ -203,6 +213,7 @@ bool TForm3::Choose(int& curGame) {
 }
 
 void TForm3::showEvent(QShowEvent* event) {
+    FillListOnce();
     QWidget* main = context_ ? context_->mainWindow : nullptr;
     if (main && main->screen() && main->screen() != screen()) {
         const QRect monitor = main->screen()->geometry();

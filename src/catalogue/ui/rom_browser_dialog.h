@@ -51,8 +51,8 @@ public:
     ~TForm3() override;
 
     // The creation steps, once the catalogue exists: caption, place, size,
-    // columns, filters, search text, the status file (or a presence scan),
-    // the list and the saved selection.
+    // columns, search text and the status file (or a presence scan). The
+    // filter boxes, the list and the saved selection follow on first show.
     void FormCreate(const RomBrowserContext& context);
 
     // Shows the browser modally. On OK stores the chosen game number in
@@ -87,6 +87,7 @@ private:
     void ConnectControls();
     void PlaceWindow();
     void ApplyColumnLayout();
+    void FillListOnce();
     void FillFilterBoxes();
     void SelectSavedRom();
 
@@ -117,6 +118,7 @@ private:
     bool cancelRequested_ = false;
     bool exiting_ = false;
     bool suppressSearch_ = false;
+    bool listFilled_ = false;
     int chosenGame_ = -1;
 
     BrowserTableModel* model_ = nullptr;
