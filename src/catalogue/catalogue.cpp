@@ -21,6 +21,10 @@ void BuildCatalogue(const EngineApi& engine, CatalogueState& state) {
     // Boards are shared by many games: their texts are read once and the
     // records share them.
     QHash<int, std::pair<QString, QString>> boardTexts;
+    MakerNormalizer makers;
+    // Years and parent names repeat across games: one string each.
+    QSet<QString> sharedTexts;
+    const auto shared = [&sharedTexts](const QString& text) { return *sharedTexts.insert(text); };
     for (int game = 0; game < state.GameCount; ++game) {
         TROMList record;
         const int board = engine.get_info_int(ENGINE_INFO_BOARD, game);
@@ -29,10 +33,10 @@ void BuildCatalogue(const EngineApi& engine, CatalogueState& state) {
             texts = boardTexts.insert(
                 board, {engine.text(ENGINE_INFO_SYSTEM, board), engine.text(ENGINE_INFO_HARDWARE, board)});
         record.RomName = engine.text(ENGINE_INFO_SET_NAME, game);
-        record.ParentName = engine.text(ENGINE_INFO_PARENT, game);
+        record.ParentName = shared(engine.text(ENGINE_INFO_PARENT, game));
         record.GameTitle = engine.text(ENGINE_INFO_TITLE, game);
-        record.Year = engine.text(ENGINE_INFO_YEAR, game);
-        record.Maker = NormalizeMaker(engine.text(ENGINE_INFO_MAKER, game), record.RomName);
+        record.Year = shared(engine.text(ENGINE_INFO_YEAR, game));
+        record.Maker = makers.Normalize(engine.text(ENGINE_INFO_MAKER, game), record.RomName);
         record.SystemName = texts->first;
         record.Hardware = texts->second;
         record.SortTitle = record.GameTitle;

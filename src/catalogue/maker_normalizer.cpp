@@ -30,9 +30,8 @@ void ReplaceIgnoringCase(QString& text, QStringView find, QStringView replacemen
     text.replace(find.toString(), replacement.toString(), Qt::CaseInsensitive);
 }
 
-} // namespace
-
-QString NormalizeMaker(const QString& maker, const QString& romName) {
+// The rules that depend on the maker text alone.
+QString NormalizeMakerText(const QString& maker) {
     QString result = maker;
     ReplaceIgnoringCase(result, u"/", u" / ");
     // Repeated until none is left, so that a slash with any number of blanks
@@ -40,8 +39,6 @@ QString NormalizeMaker(const QString& maker, const QString& romName) {
     while (result.contains(u"  /  "))
         ReplaceIgnoringCase(result, u"  /  ", u" / ");
 
-    if (romName == u"tigerh")
-        result = QStringLiteral("[Toaplan] Taito");
     if (result.contains(u"Technos") && !result.contains(u"Technos Japan") && !result.contains(u"Technosoft"))
         ReplaceIgnoringCase(result, u"Technos", u"Technos Japan");
     if (result.contains(u"Seibu") && !result.contains(u"Seibu Kaihatsu"))
@@ -55,6 +52,26 @@ QString NormalizeMaker(const QString& maker, const QString& romName) {
     if (result == u"Techno Soft")
         result = QStringLiteral("Technosoft");
     return result;
+}
+
+// One game's maker is fixed whatever the engine says.
+const QString& MakerText(const QString& maker, const QString& romName) {
+    static const QString kTigerHeliMaker = QStringLiteral("[Toaplan] Taito");
+    return romName == u"tigerh" ? kTigerHeliMaker : maker;
+}
+
+} // namespace
+
+QString NormalizeMaker(const QString& maker, const QString& romName) {
+    return NormalizeMakerText(MakerText(maker, romName));
+}
+
+QString MakerNormalizer::Normalize(const QString& maker, const QString& romName) {
+    const QString& text = MakerText(maker, romName);
+    auto found = byMaker_.constFind(text);
+    if (found == byMaker_.constEnd())
+        found = byMaker_.insert(text, NormalizeMakerText(text));
+    return *found;
 }
 
 } // namespace vornel

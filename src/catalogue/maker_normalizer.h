@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 namespace vornel {
@@ -9,5 +10,16 @@ namespace vornel {
 // fixed for particular games. Replacements ignore letter case; the tests
 // that decide whether a rule applies are case-sensitive.
 QString NormalizeMaker(const QString& maker, const QString& romName);
+
+// NormalizeMaker with each distinct maker text worked out once: a catalogue
+// names a few hundred makers across many thousand games, and the games of
+// one maker then share one string.
+class MakerNormalizer {
+public:
+    QString Normalize(const QString& maker, const QString& romName);
+
+private:
+    QHash<QString, QString> byMaker_;
+};
 
 } // namespace vornel

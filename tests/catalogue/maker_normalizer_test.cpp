@@ -49,9 +49,17 @@ TEST(NormalizeMaker, RulesInOrder) {
         {"", "tigerh", "[Toaplan] Taito"},
         {"Toaplan", "TIGERH", "Toaplan"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.maker);
-        EXPECT_EQ(NormalizeMaker(QString::fromUtf8(c.maker), QString::fromUtf8(c.rom)), QString::fromUtf8(c.expected));
+    // One normaliser remembers each maker: the second round, and the game
+    // whose maker is fixed, must not be answered from a wrong entry.
+    MakerNormalizer normalizer;
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.maker);
+            const QString maker = QString::fromUtf8(c.maker);
+            const QString rom = QString::fromUtf8(c.rom);
+            EXPECT_EQ(NormalizeMaker(maker, rom), QString::fromUtf8(c.expected));
+            EXPECT_EQ(normalizer.Normalize(maker, rom), QString::fromUtf8(c.expected));
+        }
     }
 }
 
