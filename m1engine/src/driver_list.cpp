@@ -379,6 +379,8 @@ private:
                 return drop(source_.line, "no line for song " + std::to_string(number));
         }
         game_.songs = std::move(songs);
+        // Kept for the whole run: no room for ROM lines that will not come.
+        game_.roms.shrink_to_fit();
         list_.gameBySetName.emplace(game_.setName, static_cast<int>(list_.games.size()));
         list_.games.push_back(std::move(game_));
         sources_.push_back(source_);
@@ -415,7 +417,7 @@ private:
         }
         if (std::find(dropped.begin(), dropped.end(), true) == dropped.end())
             return;
-        std::vector<GameInfo> kept;
+        decltype(list_.games) kept;
         kept.reserve(list_.games.size());
         list_.gameBySetName.clear();
         for (std::size_t i = 0; i < list_.games.size(); ++i) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "large_block_allocator.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -71,7 +73,7 @@ struct DriverListMessage {
 // The games and boards the engine knows. Games are numbered in file order.
 struct DriverList {
     std::map<int, BoardInfo> boards;
-    std::vector<GameInfo> games;
+    std::vector<GameInfo, LargeBlockAllocator<GameInfo>> games;
     std::vector<DriverListMessage> messages;            // in line order
     std::unordered_map<std::string, int> gameBySetName; // game number of each set name
 

@@ -1,34 +1,18 @@
 #include "engine.h"
 
+#include "driver_list_source.h"
 #include "game_boot.h"
 #include "sound_program.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace vornel::m1 {
 
 namespace {
 
 constexpr const char* engineVersion = "KPSG engine 1.0";
-
-// The driver list: M1ENGINE_DRIVER_LIST when set, else m1drivers.ini beside
-// the running executable.
-std::string DriverListPath() {
-    if (const char* path = std::getenv("M1ENGINE_DRIVER_LIST"); path && *path)
-        return path;
-    char executable[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", executable, sizeof executable - 1);
-    if (length <= 0)
-        return {};
-    std::string folder(executable, static_cast<std::size_t>(length));
-    folder.erase(folder.find_last_of('/') + 1);
-    return folder + "m1drivers.ini";
-}
 
 // A game number from the low half of a file*65536+game argument.
 void SplitKey(int key, int& high, int& low) {
@@ -52,7 +36,7 @@ Engine& Engine::Instance() {
 
 int Engine::init(m1snd_event_handler handler) {
     const std::string path = DriverListPath();
-    DriverList drivers = LoadDriverList(path);
+    DriverList drivers = TakeDriverList(path);
     // The list is read once per start; its problems go to standard error,
     // each once, so whoever maintains the list can find the line.
     for (const DriverListMessage& message : drivers.messages)

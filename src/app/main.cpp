@@ -2,6 +2,7 @@
 #include "catalogue/ui/rom_browser_dialog.h"
 #include "catalogue/ui/rom_info_dialog.h"
 #include "display/main_window.h"
+#include "engine/engine_library.h"
 #include "mixer/ui/mixer_window.h"
 #include "options/options_dialog.h"
 #include "platform/program_folder.h"
@@ -84,6 +85,9 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    // A long driver list is read on another core while the windows are
+    // built.
+    EngineLibrary::StartReadingDriverList(folders);
     QApplication::setStyle(new PlayerStyle);
     application.installEventFilter(new ToolTipTimes(&application));
     RegisterTahoma();

@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <m1engine_preload.h>
+
 #include <cstring>
 #include <dlfcn.h>
 
@@ -22,7 +24,34 @@ template <typename Function> bool Resolve(void* handle, const char* name, Functi
     return symbol != nullptr;
 }
 
+// An engine library in the program folder wins over one shipped beside the
+// executable; empty when there is none.
+QString ExternalEnginePath(const ProgramFolders& folders) {
+    for (const QString& folder : {folders.program, folders.shipped}) {
+        const QString path = folder + QStringLiteral("libm1.so");
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+// The built-in engine reads the driver list beside the executable unless
+// told otherwise; one in the program folder comes first.
+void PointBuiltInEngineAtDriverList(const ProgramFolders& folders) {
+    const QString driverList = folders.program + QStringLiteral("m1drivers.ini");
+    if (folders.program != folders.shipped && QFileInfo::exists(driverList) &&
+        qEnvironmentVariableIsEmpty("M1ENGINE_DRIVER_LIST"))
+        qputenv("M1ENGINE_DRIVER_LIST", QFile::encodeName(driverList));
+}
+
 } // namespace
+
+void EngineLibrary::StartReadingDriverList(const ProgramFolders& folders) {
+    if (!ExternalEnginePath(folders).isEmpty())
+        return;
+    PointBuiltInEngineAtDriverList(folders);
+    m1engine_preload_driver_list();
+}
 
 EngineApi EngineLibrary::BuiltIn() {
     EngineApi api;
@@ -38,12 +67,8 @@ EngineApi EngineLibrary::BuiltIn() {
 }
 
 EngineLibrary::EngineLibrary(const ProgramFolders& folders) {
-    // An engine library in the program folder wins over one shipped beside
-    // the executable.
-    QString path = folders.program + QStringLiteral("libm1.so");
-    if (!QFileInfo::exists(path))
-        path = folders.shipped + QStringLiteral("libm1.so");
-    if (QFileInfo::exists(path)) {
+    const QString path = ExternalEnginePath(folders);
+    if (!path.isEmpty()) {
         handle_ = dlopen(QFileInfo(path).absoluteFilePath().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
         if (!handle_) {
             qCWarning(lcEngineLibrary) << "cannot load" << path << dlerror();
@@ -67,12 +92,7 @@ EngineLibrary::EngineLibrary(const ProgramFolders& folders) {
         }
     }
     api_ = BuiltIn();
-    // The built-in engine reads the driver list beside the executable unless
-    // told otherwise; one in the program folder comes first.
-    const QString driverList = folders.program + QStringLiteral("m1drivers.ini");
-    if (folders.program != folders.shipped && QFileInfo::exists(driverList) &&
-        qEnvironmentVariableIsEmpty("M1ENGINE_DRIVER_LIST"))
-        qputenv("M1ENGINE_DRIVER_LIST", QFile::encodeName(driverList));
+    PointBuiltInEngineAtDriverList(folders);
 }
 
 EngineLibrary::~EngineLibrary() {

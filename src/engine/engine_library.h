@@ -26,6 +26,11 @@ public:
     // The built-in engine's table.
     static EngineApi BuiltIn();
 
+    // When the built-in engine will be used, starts reading its driver list
+    // on a worker thread, so that the windows are built meanwhile; its init
+    // takes the list. Call before creating the EngineLibrary.
+    static void StartReadingDriverList(const ProgramFolders& folders);
+
 private:
     EngineApi api_;
     void* handle_ = nullptr;
