@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         vornel::TROMList record;
         record.RomName = QString::fromUtf8(name);
         record.GameNo = int(state.Catalogue.size());
-        state.Catalogue.append(record);
+        state.Catalogue.push_back(record);
     }
     vornel::ApplyRomStatusText(QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)), state);
     for (const vornel::TROMList& record : state.Catalogue) {

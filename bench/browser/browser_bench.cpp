@@ -57,7 +57,7 @@ CatalogueState GeneratedCatalogue(int games) {
         record.Maker = QString::fromLatin1(makers[random() % std::size(makers)]);
         record.SystemName = QString::fromLatin1(systems[random() % std::size(systems)]);
         record.Hardware = QStringLiteral("Z80, YM2151, OKIM6295");
-        state.Catalogue.append(record);
+        state.Catalogue.push_back(record);
     }
     return state;
 }

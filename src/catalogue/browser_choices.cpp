@@ -99,14 +99,14 @@ void AddMakerNames(QString m, ChoiceGatherer& names) {
 
 } // namespace
 
-QStringList BuildMakerList(const QList<TROMList>& catalogue) {
+QStringList BuildMakerList(const RomCatalogue& catalogue) {
     ChoiceGatherer names;
     for (const TROMList& record : catalogue)
         AddMakerNames(record.Maker, names);
     return names.Sorted();
 }
 
-QStringList BuildChipList(const QList<TROMList>& catalogue) {
+QStringList BuildChipList(const RomCatalogue& catalogue) {
     ChoiceGatherer chips;
     QStringList pieces;
     for (const TROMList& record : catalogue) {

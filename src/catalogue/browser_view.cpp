@@ -77,7 +77,7 @@ SearchTerm PrepareSearch(const QString& queryWord) {
     return search;
 }
 
-BrowserView::BrowserView(QList<TROMList>& catalogue, const QLocale& collationLocale)
+BrowserView::BrowserView(RomCatalogue& catalogue, const QLocale& collationLocale)
     : catalogue_(catalogue), collationLocale_(collationLocale) {}
 
 // The search texts and sort ranks are most of the work of showing a large
@@ -134,7 +134,7 @@ void BrowserView::Rebuild(const Settings& filters) {
     const bool byMaker = filters.MakerFilter != kNoFilter;
     const bool bySystem = filters.SystemFilter != kNoFilter;
     const bool byChip = filters.ChipFilter != kNoFilter;
-    for (qsizetype game = 0; game < catalogue_.size(); ++game) {
+    for (std::size_t game = 0; game < catalogue_.size(); ++game) {
         TROMList& record = catalogue_[game];
         // Every test must pass; the cheap ones go first.
         if (!PassesAvailability(record, filters.AvailabilityFilter))
@@ -143,7 +143,7 @@ void BrowserView::Rebuild(const Settings& filters) {
             (bySystem && !record.SystemName.contains(filters.SystemFilter)) ||
             (byChip && !record.Hardware.contains(filters.ChipFilter)))
             continue;
-        if (search.kind != SearchTerm::Kind::Everything && !Matches(search, matcher, searchTexts_[std::size_t(game)]))
+        if (search.kind != SearchTerm::Kind::Everything && !Matches(search, matcher, searchTexts_[game]))
             continue;
         rows_.push_back(&record);
     }

@@ -32,7 +32,7 @@ public:
     // The titles, years, names, makers and systems are taken as they are at
     // the view's first rebuild or comparison (they never change after the
     // catalogue's build); titles sort by `collationLocale`.
-    explicit BrowserView(QList<TROMList>& catalogue, const QLocale& collationLocale = QLocale());
+    explicit BrowserView(RomCatalogue& catalogue, const QLocale& collationLocale = QLocale());
 
     // Refills the view from the catalogue by AvailabilityFilter, QueryWord,
     // MakerFilter, SystemFilter and ChipFilter, sorted by SortHistory.
@@ -68,7 +68,7 @@ private:
     int CompareByKey(const TROMList& a, const TROMList& b, int key) const;
     void SortRows(const std::array<int, 7>& history);
 
-    QList<TROMList>& catalogue_;
+    RomCatalogue& catalogue_;
     QLocale collationLocale_;
     std::vector<TROMList*> rows_;
     std::vector<int> rowOfGame_; // by game number, -1 when not shown

@@ -43,7 +43,7 @@ void BuildCatalogue(const EngineApi& engine, CatalogueState& state) {
         record.PlayCount = 0;
         record.GameNo = game;
         record.Status = Missing;
-        state.Catalogue.append(std::move(record));
+        state.Catalogue.push_back(std::move(record));
     }
 }
 

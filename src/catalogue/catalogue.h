@@ -12,7 +12,7 @@ namespace vornel {
 // the GUI thread and kept until exit; Catalogue[i].GameNo == i always, and
 // the list is never reordered (sorted views keep their own lists).
 struct CatalogueState {
-    QList<TROMList> Catalogue;
+    RomCatalogue Catalogue;
     int GameCount = 0;
     QString ListFolder; // "lists/en/" or "lists/jp/", below the program folder
 };

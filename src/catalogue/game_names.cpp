@@ -14,7 +14,7 @@ int SplitTabs(const QString& line, QStringList& fields) {
     return int(fields.size());
 }
 
-bool ApplyGameNames(const QByteArray& bytes, QList<TROMList>& catalogue) {
+bool ApplyGameNames(const QByteArray& bytes, RomCatalogue& catalogue) {
     if (!HasUtf8Mark(bytes))
         return false;
 
@@ -55,7 +55,7 @@ bool LoadGameNames(CatalogueState& state, const QString& programFolder) {
     return ApplyGameNames(file.readAll(), state.Catalogue);
 }
 
-QString TitleTableText(const QList<TROMList>& catalogue) {
+QString TitleTableText(const RomCatalogue& catalogue) {
     QString text;
     for (const TROMList& record : catalogue)
         text += record.RomName + u'\t' + record.GameTitle + u'\t' + record.SortTitle + QStringLiteral("\r\n");

@@ -19,7 +19,7 @@ int SplitTabs(const QString& line, QStringList& fields);
 // RomName TAB title [TAB sort title] per line, "//" comments, blank lines
 // allowed, the last line for a game wins. Returns false, changing nothing,
 // when the bytes do not start with the UTF-8 byte-order mark.
-bool ApplyGameNames(const QByteArray& bytes, QList<TROMList>& catalogue);
+bool ApplyGameNames(const QByteArray& bytes, RomCatalogue& catalogue);
 
 // Reads programFolder + ListFolder + "vm1.txt" into the catalogue. Returns
 // true when the file is missing or was read, false when it exists without
@@ -29,6 +29,6 @@ bool LoadGameNames(CatalogueState& state, const QString& programFolder);
 // The catalogue's titles in the title file's layout: RomName TAB GameTitle
 // TAB SortTitle CR LF per game, in catalogue order (the browser's hidden
 // export to the clipboard).
-QString TitleTableText(const QList<TROMList>& catalogue);
+QString TitleTableText(const RomCatalogue& catalogue);
 
 } // namespace vornel

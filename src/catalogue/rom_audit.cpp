@@ -209,7 +209,7 @@ void ScanPresence(CatalogueState& state, const RomFolders& romFolders) {
 }
 
 void ApplyAuditResult(CatalogueState& state, const RomAudit& audit, const QString& programFolder) {
-    if (audit.Game < 0 || audit.Game >= state.Catalogue.size())
+    if (audit.Game < 0 || audit.Game >= std::ssize(state.Catalogue))
         return;
     TROMList& record = state.Catalogue[audit.Game];
     record.Status = audit.Status;

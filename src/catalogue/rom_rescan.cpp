@@ -5,7 +5,7 @@ namespace vornel {
 int RescanAll(const EngineApi& engine, const RomFolders& folders, CatalogueState& state, const RescanHooks& hooks) {
     RefreshListFlags(state, folders.ProgramFolder);
     int audited = 0;
-    for (int game = 0; game < state.Catalogue.size(); ++game) {
+    for (int game = 0; game < std::ssize(state.Catalogue); ++game) {
         if (hooks.cancelled && hooks.cancelled())
             break;
         if (hooks.beforeGame && !hooks.beforeGame(game))

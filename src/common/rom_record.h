@@ -1,6 +1,10 @@
 #pragma once
 
+#include <large_block_allocator.h>
+
 #include <QString>
+
+#include <vector>
 
 namespace vornel {
 
@@ -23,5 +27,9 @@ struct TROMList {
     int GameNo = 0;
     int PlayCount = 0;
 };
+
+// The catalogue's records, by game number. A long driver list makes this
+// the player's largest block, so it is kept in large pages.
+using RomCatalogue = std::vector<TROMList, LargeBlockAllocator<TROMList>>;
 
 } // namespace vornel

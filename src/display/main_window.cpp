@@ -396,7 +396,7 @@ void TForm1::FormClose() {
     RunShutdownSequence(ShutdownContext{
         engineLibrary_->api(), EnginePumpOn, IdleThreadAlive ? idleThread_.data() : nullptr, player_.BootPending,
         [this, game] {
-            if (game >= 0 && game < catalogue_.Catalogue.size())
+            if (game >= 0 && game < std::ssize(catalogue_.Catalogue))
                 SaveMixerFile(ProgramFolder, catalogue_.Catalogue.at(game).RomName, mixer_.MixerChannels);
         },
         [this] { WriteSettingsFile(); }});

@@ -11,7 +11,7 @@ MediaState MediaControlsBridge::CurrentMediaState() const {
     if (player.Playing)
         state.status = player.Paused ? MediaState::Status::Paused : MediaState::Status::Playing;
     state.game = player.CurGame;
-    if (player.CurGame >= 0 && player.CurGame < wiring_.catalogue.size()) {
+    if (player.CurGame >= 0 && player.CurGame < std::ssize(wiring_.catalogue)) {
         const TROMList& game = wiring_.catalogue.at(player.CurGame);
         state.gameTitle = game.GameTitle;
         state.maker = game.Maker;

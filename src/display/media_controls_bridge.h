@@ -20,7 +20,7 @@ class MediaControlsBridge : public MediaControls {
 public:
     struct Wiring {
         const PlayerState& player;
-        const QList<TROMList>& catalogue;
+        const RomCatalogue& catalogue;
         PlaybackController& controller;
         std::function<bool()> transportEnabled; // the transport buttons' enabled state
         std::function<void()> afterTransportAction;

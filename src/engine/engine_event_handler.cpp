@@ -250,7 +250,7 @@ void EngineEventHandler::AnswerWavNameRequest(char* data, const WavNameInputs& p
         return;
     WavNameInputs inputs = playerInputs;
     const int game = context_.engine.get_info_int(ENGINE_INFO_CURRENT_GAME, 0);
-    if (game >= 0 && game < context_.catalogue.size()) {
+    if (game >= 0 && game < std::ssize(context_.catalogue)) {
         inputs.RomName = context_.catalogue.at(game).RomName;
         inputs.GameTitle = context_.catalogue.at(game).GameTitle;
     }

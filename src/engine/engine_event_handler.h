@@ -32,7 +32,7 @@ struct EngineEventContext {
     LevelRings& levels;
     PlayerView& view;
     PlaybackController& controller;
-    const QList<TROMList>& catalogue; // never changes shape after start-up
+    const RomCatalogue& catalogue; // never changes shape after start-up
     std::atomic<bool>& enginePumpOn;
     QString programFolder;
     std::function<std::uint32_t()> clock;

@@ -37,7 +37,7 @@ void GameLoader::btnLoadClick() {
 void GameLoader::LoadChosenGame(int previousGame) {
     PlayerState& player = context_.player;
     const int game = player.CurGame;
-    if (game < 0 || game >= context_.catalogue.size()) {
+    if (game < 0 || game >= std::ssize(context_.catalogue)) {
         player.CurGame = -1;
         return;
     }
@@ -60,7 +60,7 @@ void GameLoader::PrepareChange(int previousGame) {
     const EngineApi& engine = context_.engine;
     const TROMList& game = context_.catalogue.at(player.CurGame);
 
-    if (previousGame >= 0 && previousGame < context_.catalogue.size())
+    if (previousGame >= 0 && previousGame < std::ssize(context_.catalogue))
         SaveMixerFile(context_.programFolder, context_.catalogue.at(previousGame).RomName,
                       context_.mixer.MixerChannels);
     context_.mixer.SavedMixer = LoadMixerFile(context_.programFolder, game.RomName, context_.settings.LanguageInUse);

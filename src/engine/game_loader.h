@@ -49,7 +49,7 @@ struct GameLoaderContext {
     LoaderView& loaderView;
     PlaybackController& controller;
     EngineEventHandler& events;
-    QList<TROMList>& catalogue;
+    RomCatalogue& catalogue;
     MixerState& mixer;
     std::atomic<bool>& enginePumpOn;
     QString programFolder;

@@ -20,8 +20,8 @@ struct Game {
     const char* hardware = "";
 };
 
-QList<TROMList> Catalogue(std::initializer_list<Game> games) {
-    QList<TROMList> catalogue;
+RomCatalogue Catalogue(std::initializer_list<Game> games) {
+    RomCatalogue catalogue;
     for (const Game& game : games) {
         TROMList record;
         record.RomName = QString::fromUtf8(game.rom);
@@ -35,7 +35,7 @@ QList<TROMList> Catalogue(std::initializer_list<Game> games) {
         record.PlayCount = game.playCount;
         record.HasList = QString::fromUtf8(game.hasList);
         record.GameNo = int(catalogue.size());
-        catalogue.append(record);
+        catalogue.push_back(record);
     }
     return catalogue;
 }
@@ -49,7 +49,7 @@ QStringList Roms(const BrowserView& view) {
 
 class BrowserViewTest : public ::testing::Test {
 protected:
-    QList<TROMList> catalogue_ = Catalogue({
+    RomCatalogue catalogue_ = Catalogue({
         {"neogeo", "Neo Geo BIOS", "1990", "SNK", "Neo Geo", Ok},
         {"mslug", "Metal Slug", "1996", "Nazca", "Neo Geo", Problem},
         {"kof98", "King of Fighters", "1998", "SNK", "Neo Geo 2", Missing},
@@ -148,7 +148,7 @@ TEST_F(BrowserViewTest, ClickingThePrimaryColumnTwiceRestoresTheOrder) {
 }
 
 TEST_F(BrowserViewTest, EachKeyComparesItsOwnWay) {
-    QList<TROMList> games = Catalogue({
+    RomCatalogue games = Catalogue({
         {"b", "b", "1990a", "abc", "x", Ok, 10, ""},
         {"A", "B", "1990", "ABC", "x", Ok, 9, "Yes"},
         {"a_", "a", "1990A", "Abd", "x", Ok, 100, ""},
@@ -178,7 +178,7 @@ TEST_F(BrowserViewTest, EachKeyComparesItsOwnWay) {
 
 TEST(BrowserViewSort, RebuildOrdersAsCompareEntriesForAnyHistory) {
     // Many ties, so that every key gets to break some.
-    QList<TROMList> games;
+    RomCatalogue games;
     const char* const texts[] = {"a", "B", "b", "A_", "\u00e9t\u00e9", "Zz", ""};
     for (int game = 0; game < 300; ++game) {
         TROMList record;
@@ -190,7 +190,7 @@ TEST(BrowserViewSort, RebuildOrdersAsCompareEntriesForAnyHistory) {
         record.SystemName = QString::fromUtf8(texts[(game / 2) % 7]);
         record.PlayCount = game % 4;
         record.HasList = game % 3 == 0 ? u"Yes"_s : QString();
-        games.append(record);
+        games.push_back(record);
     }
     BrowserView view(games, QLocale(QLocale::French));
     std::array<int, 7> history{1, 2, 3, 4, 5, 6, 7};
@@ -227,7 +227,7 @@ TEST(BrowserText, CompareTextIgnoringAsciiCase) {
 }
 
 TEST(BrowserChoices, MakerListRules) {
-    const QList<TROMList> catalogue = Catalogue({
+    const RomCatalogue catalogue = Catalogue({
         {"a", "", "", "[Toaplan] Taito", "", 0},
         {"b", "", "", "Coreland / Sega", "", 0},
         {"c", "", "", "Foo Corporation", "", 0},
@@ -249,7 +249,7 @@ TEST(BrowserChoices, MakerListRules) {
 }
 
 TEST(BrowserChoices, ChipListRules) {
-    const QList<TROMList> catalogue = Catalogue({
+    const RomCatalogue catalogue = Catalogue({
         {"a", "", "", "", "", 0, 0, "", "YM2151, OKIM6295 (x2)"},
         {"b", "", "", "", "", 0, 0, "", "ym2151 OR YM2203,Z80"},
         {"c", "", "", "", "", 0, 0, "", "DAC,"},

@@ -8,7 +8,7 @@ namespace {
 
 TEST(BuildCatalogue, OneRecordPerGameInEngineOrder) {
     CatalogueState state;
-    state.Catalogue.append(TROMList{}); // a former list is replaced
+    state.Catalogue.push_back(TROMList{}); // a former list is replaced
     BuildCatalogue(testing::FakeEngine(), state);
 
     ASSERT_EQ(state.GameCount, testing::kFakeGameCount);
@@ -47,7 +47,7 @@ TEST(BuildCatalogue, NegativeGameCountGivesAnEmptyCatalogue) {
     CatalogueState state;
     BuildCatalogue(engine, state);
     EXPECT_EQ(state.GameCount, 0);
-    EXPECT_TRUE(state.Catalogue.isEmpty());
+    EXPECT_TRUE(state.Catalogue.empty());
 }
 
 TEST(RefreshListFlags, FollowsTheListFolderOfTheLanguage) {

@@ -76,7 +76,7 @@ TEST(LoadGameNames, FileWithoutTheMarkIsNotUsed) {
         EXPECT_EQ(state.Catalogue.at(0).SortTitle, QStringLiteral("Abc Engine"));
     }
     // The mark belongs at the very start: a first line shorter than three bytes has none.
-    QList<TROMList> catalogue = FakeCatalogue().Catalogue;
+    RomCatalogue catalogue = FakeCatalogue().Catalogue;
     EXPECT_FALSE(ApplyGameNames(QByteArray("\n\xEF\xBB\xBF"
                                            "abc\tX\n"),
                                 catalogue));

@@ -17,7 +17,7 @@ CatalogueState Games(std::initializer_list<const char*> names) {
         TROMList record;
         record.RomName = QString::fromUtf8(name);
         record.GameNo = int(state.Catalogue.size());
-        state.Catalogue.append(record);
+        state.Catalogue.push_back(record);
     }
     state.GameCount = int(state.Catalogue.size());
     state.ListFolder = u"lists/en/"_s;

@@ -96,7 +96,7 @@ struct CloseDuringLoad : ::testing::TestWithParam<int> {
             TROMList game;
             game.GameNo = static_cast<int>(catalogue.size());
             game.RomName = QLatin1String(rom);
-            catalogue.append(game);
+            catalogue.push_back(game);
         }
         view.curGame = &player.CurGame;
 
@@ -146,7 +146,7 @@ struct CloseDuringLoad : ::testing::TestWithParam<int> {
     testing::FakeView view;
     EngineApi engine = ScriptedEngine::Api();
     std::atomic<bool> pumpOn{false};
-    QList<TROMList> catalogue;
+    RomCatalogue catalogue;
     MixerState mixer;
     std::uint32_t now = 1000;
     PlaybackController controller{player, settings, engine, levels, view, [this] { return now; }};

@@ -27,9 +27,9 @@ struct EventHandlerFixture : ::testing::Test {
         Recorder().Reset();
         ASSERT_TRUE(programFolder.isValid());
         settings.RomDirs = QStringList{QStringLiteral("roms"), QStringLiteral("more")};
-        catalogue.append(TROMList{});
-        catalogue.last().RomName = QStringLiteral("abc");
-        catalogue.last().GameTitle = QStringLiteral("Game");
+        catalogue.push_back(TROMList{});
+        catalogue.back().RomName = QStringLiteral("abc");
+        catalogue.back().GameTitle = QStringLiteral("Game");
     }
 
     QString Folder() const { return programFolder.path() + QLatin1Char('/'); }
@@ -58,7 +58,7 @@ struct EventHandlerFixture : ::testing::Test {
     EngineApi engine = testing::RecordingEngine();
     std::uint32_t now = 5000;
     PlaybackController controller{player, settings, engine, levels, view, [this] { return now; }};
-    QList<TROMList> catalogue;
+    RomCatalogue catalogue;
     std::atomic<bool> pumpOn{false};
     EngineEventHandler handler{EngineEventContext{player, settings, engine, levels, view, controller, catalogue, pumpOn,
                                                   Folder(), [this] { return now; }},

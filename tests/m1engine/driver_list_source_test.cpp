@@ -18,6 +18,7 @@
 #include <vector>
 
 using namespace vornel::m1;
+using vornel::LargeBlockAllocator;
 
 namespace {
 

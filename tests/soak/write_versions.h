@@ -54,7 +54,7 @@ inline CatalogueState RomStatusVersion(int version) {
         game.RomName = QStringLiteral("set%1").arg(i, 5, 10, QLatin1Char('0'));
         game.PlayCount = version * 1000 + i;
         game.Status = (i + version) % 3;
-        state.Catalogue.append(game);
+        state.Catalogue.push_back(game);
     }
     state.GameCount = int(state.Catalogue.size());
     return state;

@@ -106,7 +106,7 @@ protected:
         settings_.LIST_H = 260;
         TROMList game;
         game.RomName = QStringLiteral("demo");
-        catalogue_.append(game);
+        catalogue_.push_back(game);
         testing::Recorder().Reset();
     }
 
@@ -177,7 +177,7 @@ protected:
     PlayerState player_;
     Settings settings_;
     EngineApi engine_ = testing::RecordingEngine();
-    QList<TROMList> catalogue_;
+    RomCatalogue catalogue_;
     QStringList messages_;
     int reloads_ = 0;
     std::unique_ptr<TForm2> window_;

@@ -180,7 +180,7 @@ void TForm2::btnReloadClick() {
     if (!context_ || !context_->player.GameReady)
         return;
     const int game = context_->player.CurGame;
-    if (game < 0 || game >= context_->catalogue.size())
+    if (game < 0 || game >= std::ssize(context_->catalogue))
         return;
     const QString path = context_->listFolder + context_->catalogue.at(game).RomName + QStringLiteral(".lst");
     const TrackListReload reload =

@@ -28,7 +28,7 @@ struct TrackListWindowContext {
     PlayerState& player; // TrackList, CurIndex and the rest; Reload changes them
     const Settings& settings;
     const EngineApi& engine;
-    const QList<TROMList>& catalogue;
+    const RomCatalogue& catalogue;
     QString listFolder;                                  // the program folder's lists/en/ or lists/jp/
     QWidget* mainWindow;                                 // its size is the minimum size; Backspace goes back to it
     std::function<void(const QString&)> showListMessage; // a "VornelM1 : Error" box

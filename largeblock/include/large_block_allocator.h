@@ -7,7 +7,7 @@
 #include <sys/mman.h>
 #include <type_traits>
 
-namespace vornel::m1 {
+namespace vornel {
 
 // An allocator for the few arrays that grow to megabytes (the games of a long
 // driver list). Blocks of 1 MiB and more are mapped in whole, aligned 2 MiB
@@ -63,4 +63,4 @@ private:
     static std::size_t MappedLength(std::size_t bytes) { return (bytes + kUnit - 1) & ~(kUnit - 1); }
 };
 
-} // namespace vornel::m1
+} // namespace vornel
