@@ -66,7 +66,12 @@ TForm3::TForm3(QWidget* parent)
     connect(&Timer1, &QTimer::timeout, this, &TForm3::Timer1Timer);
 }
 
-TForm3::~TForm3() = default;
+// The list's model reads view_, which is gone by the time the dialog's base
+// class hides a window still shown (a close while the browser is open): hide
+// it while everything is there.
+TForm3::~TForm3() {
+    hide();
+}
 
 void TForm3::FormCreate(const RomBrowserContext& context) {
     context_ = std::make_unique<RomBrowserContext>(context);
