@@ -6,20 +6,20 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const QList<vornel::TROMList> games = [] {
-        QList<vornel::TROMList> list;
+    static const vornel::RomCatalogue games = [] {
+        vornel::RomCatalogue list;
         for (const char* name : {"abc", "def", "starhawk", ""}) {
             vornel::TROMList record;
             record.RomName = QString::fromUtf8(name);
             record.GameNo = int(list.size());
-            list.append(record);
+            list.push_back(record);
         }
         return list;
     }();
     QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     if (size > 0 && (data[0] & 1))
         bytes.prepend("\xEF\xBB\xBF");
-    QList<vornel::TROMList> catalogue = games;
+    vornel::RomCatalogue catalogue = games;
     vornel::ApplyGameNames(bytes, catalogue);
 
     QStringList fields;
