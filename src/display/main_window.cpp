@@ -37,6 +37,9 @@ namespace {
 
 constexpr int kClientWidth = 388;
 constexpr int kClientHeight = 198;
+// How long a restored window may still be reported minimised by a window
+// manager catching up with the restore.
+constexpr int kRestoreSettleMs = 700;
 
 PictureButton* MakeButton(QWidget* parent, const char* name, const char* picture, const QString& hint, QRect place,
                           bool checkable, bool enabled) {
@@ -181,8 +184,7 @@ void TForm1::FormCreate(const ProgramFolders& folders) {
         MediaControlsBridge::Wiring{player_, catalogue_.Catalogue, *controller_,
                                     [this] { return btnPlay->isEnabled(); }, [this] { AfterTransportAction(); },
                                     [this] {
-                                        if (isMinimized())
-                                            showNormal();
+                                        RestoreApplication();
                                         raise();
                                         activateWindow();
                                     },
@@ -191,6 +193,9 @@ void TForm1::FormCreate(const ProgramFolders& folders) {
     controller_->SetTransportChangeHook([this] { mpris_->StateChanged(); });
 
     Timer1.setInterval(settings_.MainTimerPeriod);
+    restoreSettleTimer_.setSingleShot(true);
+    restoreSettleTimer_.setInterval(kRestoreSettleMs);
+    connect(&restoreSettleTimer_, &QTimer::timeout, this, [this] { ApplyMinimizeActions(minimize_.RestoreSettled()); });
     connect(&Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
 
     connect(btnPlay, &QAbstractButton::clicked, this, [this] {
@@ -329,7 +334,7 @@ void TForm1::RenderStill() {
     PaintBox1->RenderDisplay(CurrentFrameValues(), false);
 }
 
-void TForm1::ApplyAlwaysOnTop(bool on) {
+void TForm1::ApplyAlwaysOnTop(bool on, Restack restack) {
     PopupMenu1->Alwaysontop1->setChecked(on);
     QWidget* const stacked[] = {this, windows_.trackList, windows_.mixer};
     for (QWidget* window : stacked) {
@@ -342,7 +347,8 @@ void TForm1::ApplyAlwaysOnTop(bool on) {
         if (visible)
             window->show();
     }
-    RestackWindows();
+    if (restack == Restack::Raise)
+        RestackWindows();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -442,8 +448,7 @@ void TForm1::RaiseForSecondInstance() {
         if (candidate && candidate->isVisible())
             target = candidate;
     }
-    if (isMinimized())
-        showNormal();
+    RestoreApplication();
     target->raise();
     target->activateWindow();
 }
@@ -597,7 +602,9 @@ bool TForm1::ChooseGame() {
     if (!windows_.romBrowser)
         return false;
     browserShown_ = true;
-    return windows_.romBrowser->Choose(player_.CurGame);
+    const bool chosen = windows_.romBrowser->Choose(player_.CurGame);
+    RegainFocusAfterDialog();
+    return chosen;
 }
 
 void TForm1::ShowListMessage(const QString& text) {
@@ -629,11 +636,18 @@ void TForm1::ShowMixerChannels() {
 }
 
 void TForm1::RestackWindows() {
-    for (QWidget* window : {static_cast<QWidget*>(this), static_cast<QWidget*>(windows_.trackList),
-                            static_cast<QWidget*>(windows_.mixer)}) {
-        if (window && window->isVisible())
-            window->raise();
-    }
+    // The track list and the mixer are transients of the main window, which
+    // window managers keep above it and raise with it. Raising them on
+    // their own would give them the keyboard focus under some window
+    // managers (xfwm4 focuses a raised transient), so only the main window
+    // is raised.
+    if (isVisible())
+        raise();
+}
+
+void TForm1::RegainFocusAfterDialog() {
+    if (!minimize_.Minimized() && isVisible())
+        activateWindow();
 }
 
 void TForm1::FocusTrackList() {

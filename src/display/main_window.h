@@ -7,6 +7,7 @@
 #include "display/core/display_pointer.h"
 #include "display/core/display_renderer.h"
 #include "display/core/input_map.h"
+#include "display/core/minimize_state.h"
 #include "display/core/theme_store.h"
 #include "display/media_controls_bridge.h"
 #include "display/window_mover.h"
@@ -81,6 +82,12 @@ public:
     // last visible of the ROM browser, options and ROM information).
     void RaiseForSecondInstance();
 
+    // Minimise (into the tray when MINIMIZE_TO_SYSTRAY is on and the desktop
+    // has one) and restore, as Ctrl+W and a tray click do.
+    void MinimizeApplication();
+    void RestoreApplication();
+    MinimizeStateMachine::State MinimizeState() const { return minimize_.CurrentState(); }
+
     // Runs the shutdown sequence once and ends the message loop. Reached
     // through close(), whose close gate keeps it out of engine work.
     void FormClose();
@@ -90,8 +97,11 @@ public:
     void Theme(const QString& name);
 
     // ApplyAlwaysOnTop: the main, track list and mixer windows topmost or
-    // not, then each raised without activating it.
-    void ApplyAlwaysOnTop(bool on);
+    // not, then raised without activating them. An activation leaves the
+    // order to the window manager, which has just raised what the user
+    // clicked: raising more would move the keyboard focus away from it.
+    enum class Restack { Raise, LeaveOrder };
+    void ApplyAlwaysOnTop(bool on, Restack restack = Restack::Raise);
 
     // Read-only views of the player for the windows and tests.
     const PlayerState& player() const { return player_; }
@@ -163,6 +173,8 @@ private:
     bool EngineWorkRunning() const;
     static void DismissModalDialogs();
     void RenderStill();
+    // The main window takes the keyboard back when a dialog it opened closed.
+    void RegainFocusAfterDialog();
 
     // Input (main_window_input.cpp).
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -182,8 +194,8 @@ private:
     void PopupMenu1Popup();
     void PopupMenu2Popup();
     void TrackListFontClick();
-    void ApplicationMinimized();
-    void ApplicationRestored();
+    bool MinimizeToTray() const;
+    void ApplyMinimizeActions(const MinimizeActions& actions);
     void TrayDoubleClicked();
     void HideSecondaryWindowsKeepingSettings();
     bool GameLoaded() const;
@@ -217,7 +229,9 @@ private:
     WindowMover mover_;
     std::unique_ptr<WindowDocking> docking_;
     bool firstRun_ = false; // no settings file was found at start-up
-    bool Minimized = false;
+    MinimizeStateMachine minimize_;
+    // A restore is complete once the window manager had time to follow it.
+    QTimer restoreSettleTimer_;
 
     SecondaryWindows windows_;
     ThemeStore themes_;

@@ -29,7 +29,7 @@ void TForm1::RunKeyCommand(const KeyCommand& command) {
         return;
     }
     if (command.minimize)
-        showMinimized();
+        MinimizeApplication();
     if (command.needsGame && !GameLoaded())
         return;
     if (command.debounced && !keys_.Accept(Now()))

@@ -26,6 +26,7 @@ void TForm1::CreateMenus() {
     connect(PopupMenu1->Options1, &QAction::triggered, this, [this] {
         if (windows_.options)
             windows_.options->exec();
+        RegainFocusAfterDialog();
     });
     connect(PopupMenu1->popHexNumber, &QAction::triggered, this, [this] {
         controller_->SetHexMode(!settings_.HEXADECIMAL);
@@ -71,7 +72,7 @@ void TForm1::CreateMenus() {
         const bool chooserOpen = windows_.romBrowser && windows_.romBrowser->isVisible();
         const bool optionsOpen = windows_.options && windows_.options->isVisible();
         if (state == Qt::ApplicationActive && !chooserOpen && !optionsOpen)
-            ApplyAlwaysOnTop(settings_.ALWAYS_ON_TOP);
+            ApplyAlwaysOnTop(settings_.ALWAYS_ON_TOP, Restack::LeaveOrder);
     });
 }
 
@@ -101,6 +102,7 @@ void TForm1::PopupMenu2Popup() {
 void TForm1::TrackListFontClick() {
     bool chosen = false;
     const QFont font = QFontDialog::getFont(&chosen, QFont(settings_.TLFONTNAME, settings_.TLFONTSIZE), this);
+    RegainFocusAfterDialog();
     if (!chosen)
         return;
     settings_.TLFONTNAME = font.family();
@@ -112,13 +114,25 @@ void TForm1::TrackListFontClick() {
 void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
-        if (isMinimized() && !Minimized)
-            ApplicationMinimized();
-        else if (!isMinimized() && Minimized)
-            ApplicationRestored();
+        ApplyMinimizeActions(minimize_.WindowReported(isMinimized(), MinimizeToTray()));
     } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        ApplyAlwaysOnTop(settings_.ALWAYS_ON_TOP);
+        ApplyAlwaysOnTop(settings_.ALWAYS_ON_TOP, Restack::LeaveOrder);
     }
+}
+
+bool TForm1::MinimizeToTray() const {
+    return settings_.MINIMIZE_TO_SYSTRAY && TrayController::Available();
+}
+
+void TForm1::MinimizeApplication() {
+    const bool toTray = MinimizeToTray();
+    ApplyMinimizeActions(minimize_.Minimize(toTray));
+    if (!toTray)
+        showMinimized();
+}
+
+void TForm1::RestoreApplication() {
+    ApplyMinimizeActions(minimize_.Restore());
 }
 
 void TForm1::HideSecondaryWindowsKeepingSettings() {
@@ -134,31 +148,42 @@ void TForm1::HideSecondaryWindowsKeepingSettings() {
     settings_.MIXING = mixing;
 }
 
-void TForm1::ApplicationMinimized() {
-    Minimized = true;
-    PaintBox1->Minimized = true;
-    HideSecondaryWindowsKeepingSettings();
-    if (settings_.MINIMIZE_TO_SYSTRAY && TrayController::Available()) {
+void TForm1::ApplyMinimizeActions(const MinimizeActions& actions) {
+    PaintBox1->Minimized = minimize_.Minimized();
+    if (actions.hideSecondaryWindows)
+        HideSecondaryWindowsKeepingSettings();
+    if (actions.removeTrayIcon && tray_->TrayIconShown())
+        tray_->RemoveTrayIcon();
+    if (actions.addTrayIcon)
+        tray_->AddTrayIcon();
+    if (actions.hideMainWindow) {
         // Hidden, the window leaves the taskbar; the tray icon stands for it.
+        // Not from inside the window-state report that may have led here.
         QTimer::singleShot(0, this, [this] {
-            if (Minimized)
+            if (minimize_.CurrentState() == MinimizeStateMachine::State::InTray)
                 hide();
         });
-        tray_->AddTrayIcon();
     }
-}
-
-void TForm1::ApplicationRestored() {
-    Minimized = false;
-    PaintBox1->Minimized = false;
-    if (tray_->TrayIconShown())
-        tray_->RemoveTrayIcon();
-    if (settings_.MIXING && windows_.mixer)
-        windows_.mixer->show();
-    if (settings_.LIST && windows_.trackList)
-        windows_.trackList->show();
-    activateWindow();
-    setFocus();
+    if (actions.showMainMinimized)
+        showMinimized();
+    if (actions.showMainWindow) {
+        showNormal();
+        raise();
+        activateWindow();
+        restoreSettleTimer_.start();
+    }
+    // After the main window: a window manager may keep the transients of a
+    // window that is not mapped minimised along with it.
+    if (actions.showSecondaryWindows) {
+        if (settings_.MIXING && windows_.mixer)
+            windows_.mixer->show();
+        if (settings_.LIST && windows_.trackList)
+            windows_.trackList->show();
+    }
+    if (actions.focusMainWindow) {
+        activateWindow();
+        setFocus();
+    }
 }
 
 void TForm1::TrayDoubleClicked() {
@@ -166,10 +191,7 @@ void TForm1::TrayDoubleClicked() {
     const bool optionsOpen = windows_.options && windows_.options->isVisible();
     if (chooserOpen || optionsOpen)
         return;
-    tray_->RemoveTrayIcon();
-    showNormal();
-    raise();
-    activateWindow();
+    RestoreApplication();
 }
 
 } // namespace vornel

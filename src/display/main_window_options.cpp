@@ -39,11 +39,9 @@ bool TForm1::InTray() const {
 }
 
 void TForm1::LeaveTray() {
-    tray_->RemoveTrayIcon();
-    // Minimised into the tray the window was hidden; minimised on the
-    // taskbar it shows there again.
-    if (isHidden())
-        showMinimized();
+    // Minimised into the tray the window was hidden; it goes back on the
+    // taskbar, still minimised.
+    ApplyMinimizeActions(minimize_.TrayTurnedOff());
 }
 
 void TForm1::SetDisplayTimerPeriod(int milliseconds) {
