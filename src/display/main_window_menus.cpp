@@ -16,6 +16,7 @@
 #include <QFontDialog>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 namespace vornel {
 
@@ -66,6 +67,18 @@ void TForm1::CreateMenus() {
     connect(tray.popExit, &QAction::triggered, this, [this] {
         tray_->RemoveTrayIcon();
         close();
+    });
+
+    // Window managers that focus newly mapped windows (xfwm4 does so for
+    // transients) hand the keyboard to the track list or the mixer as they
+    // come back with a restored player; the main window takes it back.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (minimize_.CurrentState() != MinimizeStateMachine::State::Restoring || !focused)
+            return;
+        for (QWidget* window : {static_cast<QWidget*>(windows_.trackList), static_cast<QWidget*>(windows_.mixer)}) {
+            if (window && window->windowHandle() == focused)
+                activateWindow();
+        }
     });
 
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
@@ -148,6 +161,21 @@ void TForm1::HideSecondaryWindowsKeepingSettings() {
     settings_.MIXING = mixing;
 }
 
+namespace {
+
+// Shows a window that comes back with the restored player without taking
+// the keyboard: window managers that focus newly mapped windows (xfwm4)
+// would otherwise give it to whichever window was mapped last.
+void ShowWithoutActivating(QWidget* window) {
+    if (!window)
+        return;
+    window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window->show();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
+} // namespace
+
 void TForm1::ApplyMinimizeActions(const MinimizeActions& actions) {
     PaintBox1->Minimized = minimize_.Minimized();
     if (actions.hideSecondaryWindows)
@@ -175,10 +203,10 @@ void TForm1::ApplyMinimizeActions(const MinimizeActions& actions) {
     // After the main window: a window manager may keep the transients of a
     // window that is not mapped minimised along with it.
     if (actions.showSecondaryWindows) {
-        if (settings_.MIXING && windows_.mixer)
-            windows_.mixer->show();
-        if (settings_.LIST && windows_.trackList)
-            windows_.trackList->show();
+        if (settings_.MIXING)
+            ShowWithoutActivating(windows_.mixer);
+        if (settings_.LIST)
+            ShowWithoutActivating(windows_.trackList);
     }
     if (actions.focusMainWindow) {
         activateWindow();

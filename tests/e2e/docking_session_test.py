@@ -9,16 +9,14 @@ Positions are read from the X server: client area plus the frame extents the
 window manager publishes.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
-from session_support import CAPTION, wait_for_window, xdotool
+from session_support import CAPTION, PlayerFolderSession, wait_for_window, xdotool
 
-BUILT_PROGRAM_FOLDER = sys.argv.pop(1)
+PlayerFolderSession.BUILT_PROGRAM_FOLDER = sys.argv.pop(1)
 SHOT = os.environ.get("VORNEL_DOCKING_SHOT")  # where to keep a screenshot, if set
 
 
@@ -89,7 +87,7 @@ def moved(rect, dx, dy):
     return (rect[0] + dx, rect[1] + dy, rect[2] + dx, rect[3] + dy)
 
 
-class DockingSession(unittest.TestCase):
+class DockingSession(PlayerFolderSession, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.window_manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
@@ -100,41 +98,6 @@ class DockingSession(unittest.TestCase):
     def tearDownClass(cls):
         cls.window_manager.terminate()
         cls.window_manager.wait(timeout=10)
-
-    def setUp(self):
-        self.folder = tempfile.mkdtemp(prefix="vornel-dock-")
-        for name in ("vornel", "m1drivers.ini"):
-            shutil.copy2(os.path.join(BUILT_PROGRAM_FOLDER, name), self.folder)
-        for name in ("lists", "m1cfg", "roms"):
-            shutil.copytree(os.path.join(BUILT_PROGRAM_FOLDER, name), os.path.join(self.folder, name))
-        self.runtime = tempfile.mkdtemp(prefix="vornel-run-")
-        os.chmod(self.runtime, 0o700)
-        self.player = None
-
-    def tearDown(self):
-        if self.player and self.player.poll() is None:
-            self.player.kill()
-            self.player.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
-        shutil.rmtree(self.runtime, ignore_errors=True)
-
-    def start(self):
-        environment = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, SDL_AUDIODRIVER="dummy", LANG="C.UTF-8")
-        environment.pop("QT_QPA_PLATFORM", None)
-        log = os.path.join(self.runtime, "stderr.txt")
-        for attempt in range(2):
-            with open(log, "w", encoding="utf-8") as errors:
-                self.player = subprocess.Popen([os.path.join(self.folder, "vornel")], env=environment,
-                                               stdout=subprocess.DEVNULL, stderr=errors)
-            try:
-                self.player.wait(timeout=1.5)
-            except subprocess.TimeoutExpired:
-                return
-            with open(log, encoding="utf-8", errors="replace") as errors:
-                error = errors.read()
-            # A fresh X server now and then refuses the very first client.
-            if attempt == 1 or "could not connect to display" not in error:
-                self.fail(f"the player exited at once: {error}")
 
     def windows(self):
         return wait_for_window(CAPTION), wait_for_window("Track List"), wait_for_window("Mixer")

@@ -1,6 +1,9 @@
 """What the end-to-end sessions share: finding windows and driving them with
 xdotool as a person would, under an X server."""
+import os
+import shutil
 import subprocess
+import tempfile
 import time
 
 CAPTION = "Vornel v0.60a14"
@@ -47,3 +50,45 @@ def open_browser_and_choose(main, title_start):
     open_browser(main)
     xdotool("type", "--delay", "50", title_start)
     xdotool("key", "Return")
+
+
+class PlayerFolderSession:
+    """unittest mixin: each test gets a copy of the built program folder and
+    its own runtime folder; start() runs the player from the copy."""
+
+    BUILT_PROGRAM_FOLDER = None  # set by the test script
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="vornel-session-")
+        for name in ("vornel", "m1drivers.ini"):
+            shutil.copy2(os.path.join(self.BUILT_PROGRAM_FOLDER, name), self.folder)
+        for name in ("lists", "m1cfg", "roms"):
+            shutil.copytree(os.path.join(self.BUILT_PROGRAM_FOLDER, name), os.path.join(self.folder, name))
+        self.runtime = tempfile.mkdtemp(prefix="vornel-run-")
+        os.chmod(self.runtime, 0o700)
+        self.player = None
+
+    def tearDown(self):
+        if self.player and self.player.poll() is None:
+            self.player.kill()
+            self.player.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+        shutil.rmtree(self.runtime, ignore_errors=True)
+
+    def start(self):
+        environment = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, SDL_AUDIODRIVER="dummy", LANG="C.UTF-8")
+        environment.pop("QT_QPA_PLATFORM", None)
+        log = os.path.join(self.runtime, "stderr.txt")
+        for attempt in range(2):
+            with open(log, "w", encoding="utf-8") as errors:
+                self.player = subprocess.Popen([os.path.join(self.folder, "vornel")], env=environment,
+                                               stdout=subprocess.DEVNULL, stderr=errors)
+            try:
+                self.player.wait(timeout=1.5)
+            except subprocess.TimeoutExpired:
+                return
+            with open(log, encoding="utf-8", errors="replace") as errors:
+                error = errors.read()
+            # A fresh X server now and then refuses the very first client.
+            if attempt == 1 or "could not connect to display" not in error:
+                self.fail(f"the player exited at once: {error}")
