@@ -1,3 +1,4 @@
+#include "catalogue/browser_choices.h"
 #include "catalogue/rom_status_file.h"
 #include "catalogue/ui/rom_browser_dialog.h"
 #include "catalogue/ui/rom_info_dialog.h"
@@ -317,6 +318,47 @@ TEST_F(RomBrowserTest, FilterBySystemIsAnExactSearch) {
     EXPECT_EQ(Find<QLineEdit>("edtSearch")->text(), u"\"System 16\""_s);
     EXPECT_EQ(Rows(), QStringList({u"abc"_s})) << "not System 16B";
     EXPECT_EQ(Find<QAction>("actAuditRom")->text(), u"&Audit abc..."_s);
+}
+
+// The system list's long names do not fit the search box's typing limit
+// once quoted; the filter must still search for the whole name, also when
+// the browser is created again from the settings.
+TEST_F(RomBrowserTest, FilterByALongSystemNameSearchesTheWholeName) {
+    int longNames = 0;
+    for (const QString& system : SystemChoices()) {
+        const QString query = u'"' + system + u'"';
+        if (query.size() <= 24)
+            continue;
+        SCOPED_TRACE(system.toStdString());
+        ++longNames;
+        settings_.QueryWord.clear();
+        catalogue_.Catalogue[2].SystemName = system;
+        Create();
+        SelectRom(u"abc"_s);
+        Find<QAction>("actAddFilterSystem")->trigger();
+        EXPECT_EQ(Find<QLineEdit>("edtSearch")->text(), query);
+        EXPECT_EQ(settings_.QueryWord, query);
+        EXPECT_EQ(Rows(), QStringList({u"abc"_s}));
+
+        browser_.reset();
+        Create();
+        QLineEdit* search = Find<QLineEdit>("edtSearch");
+        EXPECT_EQ(search->text(), query);
+        EXPECT_EQ(Rows(), QStringList({u"abc"_s}));
+        QTest::keyClick(search, Qt::Key_End);
+        QTest::keyClicks(search, u"x"_s);
+        EXPECT_EQ(search->text(), query) << "typing does not make it longer";
+        QTest::keyClick(search, Qt::Key_Backspace);
+        EXPECT_EQ(search->text(), query.chopped(1));
+    }
+    EXPECT_EQ(longNames, 5);
+
+    // Typing is still held to 24 characters.
+    settings_.QueryWord.clear();
+    Create();
+    QLineEdit* search = Find<QLineEdit>("edtSearch");
+    QTest::keyClicks(search, u"abcdefghijklmnopqrstuvwxyz0123"_s);
+    EXPECT_EQ(search->text(), u"abcdefghijklmnopqrstuvwx"_s);
 }
 
 TEST_F(RomBrowserTest, HeaderClicksSortAndTypeAheadFindsTitles) {

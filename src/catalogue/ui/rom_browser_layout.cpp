@@ -80,7 +80,7 @@ void TForm3::CreateControls() {
     searchIcon->setPixmap(SearchIcon());
     edtSearch = new QLineEdit(page);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    edtSearch->setMaxLength(24);
+    edtSearch->setMaxLength(kSearchTypingLimit);
     edtSearch->setFixedWidth(150);
     QPalette searchPalette = edtSearch->palette();
     searchPalette.setColor(QPalette::Base, QColor(238, 238, 238));
@@ -263,6 +263,7 @@ void TForm3::ConnectControls() {
         settings.AvailabilityFilter = index;
         UpdateListView();
     });
+    connect(edtSearch, &QLineEdit::textEdited, this, &TForm3::SearchTextEdited);
     connect(edtSearch, &QLineEdit::textChanged, this, [this] {
         if (!suppressSearch_)
             Timer1.start();
