@@ -12,8 +12,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -399,6 +401,108 @@ TEST_F(RomBrowserTest, RescanAuditsEverySetAndCancelStopsAfterTheCurrentGame) {
     for (int game = 0; game < 5; ++game)
         EXPECT_EQ(catalogue_.Catalogue[game].Status, expected[game]) << game;
     EXPECT_TRUE(Find<QPushButton>("btnOK")->isEnabled());
+}
+
+TEST_F(RomBrowserTest, OnlyTheInformationBoxCaptionIsBold) {
+    Create();
+    EXPECT_TRUE(QFontInfo(Find<QGroupBox>("gbxInfo")->font()).bold());
+    for (const char* field : {"edtDesc", "edtManu", "edtSystem", "edtHard"})
+        EXPECT_FALSE(QFontInfo(Find<QLineEdit>(field)->font()).bold()) << field;
+}
+
+TEST_F(RomBrowserTest, HeaderClicksDoNotSortDuringARescan) {
+    Create();
+    QHeaderView* header = List()->horizontalHeader();
+    const std::array<int, 7> before = settings_.SortHistory;
+    const QStringList rows = Rows();
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+        Find<QPushButton>("btnCancel")->click();
+    });
+    Find<QPushButton>("btnRescan")->click();
+    EXPECT_EQ(settings_.SortHistory, before);
+    EXPECT_EQ(Rows(), rows);
+
+    // Once the rescan is over the same click sorts.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+    EXPECT_EQ(settings_.SortHistory[0], 3);
+}
+
+// The popup style of some styles lists every item and ignores the row count.
+TEST_F(RomBrowserTest, DropDownListsShowTheirRowCount) {
+    Create();
+    QComboBox* systems = Find<QComboBox>("cmbSystem");
+    ASSERT_EQ(systems->count(), 90);
+    systems->showPopup();
+    QAbstractItemView* rows = systems->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rows->window()));
+    const int shown = rows->viewport()->height() / rows->sizeHintForRow(0);
+    EXPECT_GE(shown, 14);
+    EXPECT_LE(shown, 15);
+    systems->hidePopup();
+}
+
+// Columns of dark pixels in a picture of the header, split where at least
+// three columns without any lie between; each cluster with its height.
+struct Cluster {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+QList<Cluster> DarkClusters(const QImage& image, const QRect& section) {
+    QList<Cluster> clusters;
+    int gap = 99;
+    for (int x = section.left() + 3; x < section.right() - 2; ++x) {
+        int top = -1;
+        int bottom = -1;
+        for (int y = section.top() + 2; y < section.bottom() - 1; ++y) {
+            if (qGray(image.pixel(x, y)) < 140) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+        if (top < 0) {
+            ++gap;
+            continue;
+        }
+        if (gap >= 3)
+            clusters.append(Cluster{x, x, top, bottom});
+        Cluster& last = clusters.last();
+        last.right = x;
+        last.top = std::min(last.top, top);
+        last.bottom = std::max(last.bottom, bottom);
+        gap = 0;
+    }
+    return clusters;
+}
+
+TEST_F(RomBrowserTest, SortMarkerSitsRightOfTheCaption) {
+    Create();
+    QHeaderView* header = List()->horizontalHeader();
+    const struct {
+        int column;
+        std::array<int, 7> history;
+    } cases[] = {
+        {0, {1, 2, 3, 4, 5, 6, 7}},  // "Title"
+        {5, {6, 1, 2, 3, 4, 5, 7}},  // "Played", right-aligned
+        {5, {-6, 1, 2, 3, 4, 5, 7}}, // descending
+    };
+    for (const auto& c : cases) {
+        const int column = c.column;
+        SCOPED_TRACE(c.history[0]);
+        header->resizeSection(column, 120);
+        settings_.SortHistory = c.history;
+        const QImage image = header->grab().toImage();
+        const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column), image.height());
+        const QList<Cluster> clusters = DarkClusters(image, section);
+        ASSERT_GE(clusters.size(), 2) << "caption and marker";
+        // The marker, six pixels high, comes last; the caption is taller.
+        EXPECT_LE(clusters.last().bottom - clusters.last().top + 1, 6);
+        EXPECT_GT(clusters.first().bottom - clusters.first().top + 1, 6);
+    }
 }
 
 TEST_F(RomBrowserTest, ResetPlayCountAndExitWritesTheStatusFile) {
