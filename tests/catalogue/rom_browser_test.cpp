@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace vornel {
@@ -576,6 +577,38 @@ TEST(RomInfoDialog, GameWithoutParentAndDamagedArchive) {
     EXPECT_EQ(dialog.ResultText(), u"a.rom\t10\t00000ABC\tNot found\r\nb.rom\t20\t00000001\tOK\r\n"_s);
     dialog.findChild<QAction*>(u"Copytoclipboard1"_s)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), dialog.ResultText());
+}
+
+TEST(RomInfoDialog, OpensOnOkAndCutFileNamesShowInFullAsTooltips) {
+    App();
+    TForm5 dialog;
+    RomAudit audit;
+    audit.Game = 0;
+    audit.RomName = u"abc"_s;
+    audit.ParentLabel = u"None"_s;
+    audit.MainPathText = u"/roms/abc.zip"_s;
+    audit.Files = {TRomInfo{u"a.rom"_s, 0x1, 10, true, u"OK"_s},
+                   TRomInfo{u"a-very-long-sound-rom-name.bin"_s, 0x2, 20, true, u"OK"_s}};
+    dialog.ShowAudit(audit);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* path = dialog.findChild<QLineEdit*>(u"Edit1"_s);
+    EXPECT_FALSE(path->hasFocus());
+    EXPECT_FALSE(path->hasSelectedText());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>(u"BitBtn1"_s)->hasFocus());
+
+    auto* rows = dialog.findChild<QTreeWidget*>(u"ListView1"_s);
+    const auto tipAt = [rows](int row, int column) {
+        const QPoint at = rows->visualItemRect(rows->topLevelItem(row)).topLeft() +
+                          QPoint(rows->header()->sectionPosition(column) + 10, 4);
+        QHelpEvent help(QEvent::ToolTip, at, rows->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(rows->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_TRUE(tipAt(0, 0).isEmpty()) << "a name that fits";
+    EXPECT_TRUE(tipAt(1, 3).isEmpty()) << "not the name column";
+    EXPECT_EQ(tipAt(1, 0), u"a-very-long-sound-rom-name.bin"_s);
+    QToolTip::hideText();
 }
 
 } // namespace
