@@ -411,19 +411,22 @@ TEST_F(RomBrowserTest, OnlyTheInformationBoxCaptionIsBold) {
         EXPECT_FALSE(QFontInfo(Find<QLineEdit>(field)->font()).bold()) << field;
 }
 
-TEST_F(RomBrowserTest, HeaderClicksDoNotSortDuringARescan) {
+TEST_F(RomBrowserTest, HeaderClicksAndF1DoNothingDuringARescan) {
     Create();
     QHeaderView* header = List()->horizontalHeader();
     const std::array<int, 7> before = settings_.SortHistory;
     const QStringList rows = Rows();
+    QGuiApplication::clipboard()->setText(u"kept"_s);
     QTimer::singleShot(0, [&] {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
                           QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+        Find<QAction>("actHidden")->trigger();
         Find<QPushButton>("btnCancel")->click();
     });
     Find<QPushButton>("btnRescan")->click();
     EXPECT_EQ(settings_.SortHistory, before);
     EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"kept"_s);
 
     // Once the rescan is over the same click sorts.
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,

@@ -297,7 +297,10 @@ void TForm3::ConnectControls() {
         if (!rescanning_)
             actAddFilterSystemExecute();
     });
-    connect(actHidden, &QAction::triggered, this, &TForm3::actHiddenExecute);
+    connect(actHidden, &QAction::triggered, this, [this] {
+        if (!rescanning_)
+            actHiddenExecute();
+    });
     connect(actResetPlayCount, &QAction::triggered, this, &TForm3::actResetPlayCountExecute);
     connect(actAuditRom, &QAction::triggered, this, [this] {
         if (!rescanning_)
