@@ -76,7 +76,9 @@ QByteArray VerifyJson(const QList<VerifiedSet>& sets, bool full) {
         object.insert(QStringLiteral("status"), StatusWord(set.status));
         object.insert(QStringLiteral("main"), PathOrNull(set.mainPath));
         object.insert(QStringLiteral("parent"), PathOrNull(set.parentPath));
-        object.insert(QStringLiteral("warning"), set.warning);
+        // Only the full audit looks for damaged archives; after the quick
+        // audit the warning is unknown rather than empty.
+        object.insert(QStringLiteral("warning"), full ? QJsonValue(set.warning) : QJsonValue(QJsonValue::Null));
         if (full) {
             QJsonArray files;
             for (const TRomInfo& file : set.files) {

@@ -51,11 +51,14 @@ protected:
     }
 };
 
+// Only the regular face: the bold one shipped beside it has regular-weight
+// strokes with wider spacing and a wide "/", so bold captions did not look
+// bold and "Genesis/MegaDrive" read "Genesis/ MegaDrive". Without it, bold
+// Tahoma is drawn by emboldening the regular face.
 void RegisterTahoma() {
-    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-        if (QFile::exists(QLatin1String(file)))
-            QFontDatabase::addApplicationFont(QLatin1String(file));
-    }
+    const QString file = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
+    if (QFile::exists(file))
+        QFontDatabase::addApplicationFont(file);
 }
 
 } // namespace

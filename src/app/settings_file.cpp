@@ -96,6 +96,20 @@ QString SingleLine(QString text) {
     return text;
 }
 
+// The search text is kept to its first 32 characters, except an exact
+// search (a text between double quotes): "Filter by" writes a system name
+// of any length that way, and cut it would lose its closing quote and
+// become a containment search.
+QString QueryWordFromSettings(const QString& value) {
+    if (value.size() > 2 && value.front() == u'"' && value.back() == u'"')
+        return value;
+    QString word = value.left(32);
+    // Never keep half of a surrogate pair.
+    if (word.size() == 32 && word.back().isHighSurrogate())
+        word.chop(1);
+    return word;
+}
+
 void ApplySettingsLine(const QString& line, const QString& programFolder, Settings& s) {
     const qsizetype assign = line.indexOf(u":=");
     const bool hasValue = assign >= 0;
@@ -186,11 +200,7 @@ void ApplySettingsLine(const QString& line, const QString& programFolder, Settin
     } else if (starts(u"SYSTEM:=")) {
         setText(s.SystemFilter);
     } else if (starts(u"QUERYWORD:=")) {
-        QString word = value.left(32);
-        // Never keep half of a surrogate pair.
-        if (word.size() == 32 && word.back().isHighSurrogate())
-            word.chop(1);
-        s.QueryWord = word;
+        s.QueryWord = QueryWordFromSettings(value);
     } else if (starts(u"SELECT:=")) {
         s.SavedSelection = value;
         s.SelectedRom = value; // written back unchanged unless the browser selects another

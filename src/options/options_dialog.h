@@ -54,6 +54,8 @@ public:
     void BitBtn3Click(); // down
     void Button3Click(); // WAV folder
 
+    // Every way of ending the dialog with OK stores like the OK button.
+    void accept() override;
     void done(int result) override;
 
 protected:
@@ -67,7 +69,8 @@ private:
     void UpdateDeleteButton();
     void CheckBox9Click();
     void CheckBox4Click();
-    void Edit2Exit();
+    // The naming-scheme check; false when the scheme was refused.
+    bool Edit2Exit();
     void CentreOn(const QWidget* window);
 
     std::optional<OptionsContext> context_;

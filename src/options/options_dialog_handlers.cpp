@@ -72,6 +72,7 @@ void TForm4::FormShow() {
     UpdateDeleteButton();
     Edit1->setText(settings.WAV_PATH);
     Edit2->setText(settings.WAV_FILENAME_FORMAT);
+    schemeOnEntry_ = Edit2->text();
     CheckBox9->setChecked(settings.USER_WAV_FILENAME);
     const int rate = ComboBox1->findText(QString::number(settings.SAMPLE_RATE));
     if (rate >= 0)
@@ -185,13 +186,14 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm4::Edit2Exit() {
+bool TForm4::Edit2Exit() {
     if (NamingSchemeValid(Edit2->text()))
-        return;
+        return true;
     QMessageBox::warning(this, QStringLiteral("Syntax Error"), QStringLiteral("Invalid wave file name syntax.  "));
     Edit2->setText(schemeOnEntry_);
     if (Edit2->isEnabled())
         Edit2->setFocus();
+    return false;
 }
 
 // ---- Defaults and OK -----------------------------------------------------
@@ -223,8 +225,17 @@ void TForm4::btnDefaultClick() {
     CheckBox12->setChecked(false);
 }
 
+void TForm4::accept() {
+    btnOKClick();
+}
+
 void TForm4::btnOKClick() {
     if (!context_)
+        return;
+    // Enter in a field, or the OK button pressed without taking the focus,
+    // ends the dialog while the naming scheme still has it: check it here,
+    // as leaving the field would. A disabled scheme is not in use.
+    if (Edit2->isEnabled() && !Edit2Exit())
         return;
     Settings& settings = context_->settings;
     OptionsHost& host = context_->host;
@@ -275,7 +286,7 @@ void TForm4::btnOKClick() {
     settings.SCROLL_SPEED = TrackBar3->value();
     settings.ScrollFactor = ScrollFactorFor(settings.SCROLL_SPEED);
     host.OptionsApplied();
-    accept();
+    QDialog::accept();
 }
 
 void TForm4::done(int result) {

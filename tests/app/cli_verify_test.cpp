@@ -87,9 +87,19 @@ TEST_F(CliVerify, FullAuditPerFileAsJson) {
     EXPECT_EQ(clone.value(u"parent"_s).toString(), QDir::cleanPath(program_ + u"roms/starhawk.zip"_s));
     EXPECT_EQ(clone.value(u"files"_s).toArray().at(1).toObject().value(u"status"_s).toString(), u"OK in parent"_s);
 
-    const CliResult quick = Run({u"--json"_s, u"starhwk2"_s});
-    EXPECT_EQ(quick.exitCode, 0) << "every named set is OK";
-    EXPECT_FALSE(QJsonDocument::fromJson(quick.out).array().at(0).toObject().contains(u"files"_s));
+    EXPECT_EQ(clone.value(u"warning"_s).toString(u"null"_s), u""_s) << "looked and found nothing";
+
+    // The quick audit does not look for damaged archives: its warning is
+    // unknown, not empty.
+    const CliResult quick = Run({u"--json"_s, u"starhwk2"_s, u"junglbt"_s});
+    const QJsonArray quickSets = QJsonDocument::fromJson(quick.out).array();
+    ASSERT_EQ(quickSets.size(), 2);
+    for (const QJsonValue& set : quickSets) {
+        EXPECT_FALSE(set.toObject().contains(u"files"_s));
+        EXPECT_TRUE(set.toObject().value(u"warning"_s).isNull())
+            << set.toObject().value(u"rom"_s).toString().toStdString();
+    }
+    EXPECT_EQ(Run({u"--json"_s, u"starhwk2"_s}).exitCode, 0) << "every named set is OK";
 }
 
 TEST_F(CliVerify, FullTextListsFilesAndTheWarning) {

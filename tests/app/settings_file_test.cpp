@@ -166,6 +166,28 @@ TEST(SettingsReading, TextValuesAreKeptAsWritten) {
     EXPECT_EQ(s.QueryWord, QStringLiteral("01234567890123456789012345678901"));
 }
 
+// "Filter by" writes the system name between double quotes, however long;
+// anything else keeps the first 32 characters.
+TEST(SettingsReading, ExactSearchesAreReadBackWhole) {
+    const struct {
+        const char* value;
+        const char* read;
+    } cases[] = {
+        {"\"Taito AIR/B/Dual68k/H/F2 Systems\"", "\"Taito AIR/B/Dual68k/H/F2 Systems\""},
+        {"\"Midway Digital Compressed Sound\"", "\"Midway Digital Compressed Sound\""},
+        {"\"Taito AIR/B/Dual68k/H/F2 Systems", "\"Taito AIR/B/Dual68k/H/F2 System"},
+        {"Taito AIR/B/Dual68k/H/F2 Systems\"", "Taito AIR/B/Dual68k/H/F2 Systems"},
+        {"0123456789012345678901234567890123456789\"", "01234567890123456789012345678901"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Read(QStringLiteral("QUERYWORD:=") + QString::fromUtf8(c.value)).QueryWord, QString::fromUtf8(c.read))
+            << c.value;
+        Settings written;
+        written.QueryWord = QString::fromUtf8(c.read);
+        EXPECT_EQ(Read(SettingsText(written)).QueryWord, written.QueryWord) << "read back as written";
+    }
+}
+
 TEST(SettingsReading, LanguageSetsTheLanguageInUseOnlyForEnOrJp) {
     struct Case {
         const char* text;

@@ -1,3 +1,4 @@
+#include "catalogue/browser_choices.h"
 #include "catalogue/rom_status_file.h"
 #include "catalogue/ui/rom_browser_dialog.h"
 #include "catalogue/ui/rom_info_dialog.h"
@@ -11,8 +12,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 
 namespace vornel {
@@ -319,6 +323,47 @@ TEST_F(RomBrowserTest, FilterBySystemIsAnExactSearch) {
     EXPECT_EQ(Find<QAction>("actAuditRom")->text(), u"&Audit abc..."_s);
 }
 
+// The system list's long names do not fit the search box's typing limit
+// once quoted; the filter must still search for the whole name, also when
+// the browser is created again from the settings.
+TEST_F(RomBrowserTest, FilterByALongSystemNameSearchesTheWholeName) {
+    int longNames = 0;
+    for (const QString& system : SystemChoices()) {
+        const QString query = u'"' + system + u'"';
+        if (query.size() <= 24)
+            continue;
+        SCOPED_TRACE(system.toStdString());
+        ++longNames;
+        settings_.QueryWord.clear();
+        catalogue_.Catalogue[2].SystemName = system;
+        Create();
+        SelectRom(u"abc"_s);
+        Find<QAction>("actAddFilterSystem")->trigger();
+        EXPECT_EQ(Find<QLineEdit>("edtSearch")->text(), query);
+        EXPECT_EQ(settings_.QueryWord, query);
+        EXPECT_EQ(Rows(), QStringList({u"abc"_s}));
+
+        browser_.reset();
+        Create();
+        QLineEdit* search = Find<QLineEdit>("edtSearch");
+        EXPECT_EQ(search->text(), query);
+        EXPECT_EQ(Rows(), QStringList({u"abc"_s}));
+        QTest::keyClick(search, Qt::Key_End);
+        QTest::keyClicks(search, u"x"_s);
+        EXPECT_EQ(search->text(), query) << "typing does not make it longer";
+        QTest::keyClick(search, Qt::Key_Backspace);
+        EXPECT_EQ(search->text(), query.chopped(1));
+    }
+    EXPECT_EQ(longNames, 5);
+
+    // Typing is still held to 24 characters.
+    settings_.QueryWord.clear();
+    Create();
+    QLineEdit* search = Find<QLineEdit>("edtSearch");
+    QTest::keyClicks(search, u"abcdefghijklmnopqrstuvwxyz0123"_s);
+    EXPECT_EQ(search->text(), u"abcdefghijklmnopqrstuvwx"_s);
+}
+
 TEST_F(RomBrowserTest, HeaderClicksSortAndTypeAheadFindsTitles) {
     Create();
     QHeaderView* header = List()->horizontalHeader();
@@ -357,6 +402,111 @@ TEST_F(RomBrowserTest, RescanAuditsEverySetAndCancelStopsAfterTheCurrentGame) {
     for (int game = 0; game < 5; ++game)
         EXPECT_EQ(catalogue_.Catalogue[game].Status, expected[game]) << game;
     EXPECT_TRUE(Find<QPushButton>("btnOK")->isEnabled());
+}
+
+TEST_F(RomBrowserTest, OnlyTheInformationBoxCaptionIsBold) {
+    Create();
+    EXPECT_TRUE(QFontInfo(Find<QGroupBox>("gbxInfo")->font()).bold());
+    for (const char* field : {"edtDesc", "edtManu", "edtSystem", "edtHard"})
+        EXPECT_FALSE(QFontInfo(Find<QLineEdit>(field)->font()).bold()) << field;
+}
+
+TEST_F(RomBrowserTest, HeaderClicksAndF1DoNothingDuringARescan) {
+    Create();
+    QHeaderView* header = List()->horizontalHeader();
+    const std::array<int, 7> before = settings_.SortHistory;
+    const QStringList rows = Rows();
+    QGuiApplication::clipboard()->setText(u"kept"_s);
+    QTimer::singleShot(0, [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+        Find<QAction>("actHidden")->trigger();
+        Find<QPushButton>("btnCancel")->click();
+    });
+    Find<QPushButton>("btnRescan")->click();
+    EXPECT_EQ(settings_.SortHistory, before);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"kept"_s);
+
+    // Once the rescan is over the same click sorts.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(2) + 10, header->height() / 2));
+    EXPECT_EQ(settings_.SortHistory[0], 3);
+}
+
+// The popup style of some styles lists every item and ignores the row count.
+TEST_F(RomBrowserTest, DropDownListsShowTheirRowCount) {
+    Create();
+    QComboBox* systems = Find<QComboBox>("cmbSystem");
+    ASSERT_EQ(systems->count(), 90);
+    systems->showPopup();
+    QAbstractItemView* rows = systems->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rows->window()));
+    const int shown = rows->viewport()->height() / rows->sizeHintForRow(0);
+    EXPECT_GE(shown, 14);
+    EXPECT_LE(shown, 15);
+    systems->hidePopup();
+}
+
+// Columns of dark pixels in a picture of the header, split where at least
+// three columns without any lie between; each cluster with its height.
+struct Cluster {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+QList<Cluster> DarkClusters(const QImage& image, const QRect& section) {
+    QList<Cluster> clusters;
+    int gap = 99;
+    for (int x = section.left() + 3; x < section.right() - 2; ++x) {
+        int top = -1;
+        int bottom = -1;
+        for (int y = section.top() + 2; y < section.bottom() - 1; ++y) {
+            if (qGray(image.pixel(x, y)) < 140) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+        if (top < 0) {
+            ++gap;
+            continue;
+        }
+        if (gap >= 3)
+            clusters.append(Cluster{x, x, top, bottom});
+        Cluster& last = clusters.last();
+        last.right = x;
+        last.top = std::min(last.top, top);
+        last.bottom = std::max(last.bottom, bottom);
+        gap = 0;
+    }
+    return clusters;
+}
+
+TEST_F(RomBrowserTest, SortMarkerSitsRightOfTheCaption) {
+    Create();
+    QHeaderView* header = List()->horizontalHeader();
+    const struct {
+        int column;
+        std::array<int, 7> history;
+    } cases[] = {
+        {0, {1, 2, 3, 4, 5, 6, 7}},  // "Title"
+        {5, {6, 1, 2, 3, 4, 5, 7}},  // "Played", right-aligned
+        {5, {-6, 1, 2, 3, 4, 5, 7}}, // descending
+    };
+    for (const auto& c : cases) {
+        const int column = c.column;
+        SCOPED_TRACE(c.history[0]);
+        header->resizeSection(column, 120);
+        settings_.SortHistory = c.history;
+        const QImage image = header->grab().toImage();
+        const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column), image.height());
+        const QList<Cluster> clusters = DarkClusters(image, section);
+        ASSERT_GE(clusters.size(), 2) << "caption and marker";
+        // The marker, six pixels high, comes last; the caption is taller.
+        EXPECT_LE(clusters.last().bottom - clusters.last().top + 1, 6);
+        EXPECT_GT(clusters.first().bottom - clusters.first().top + 1, 6);
+    }
 }
 
 TEST_F(RomBrowserTest, ResetPlayCountAndExitWritesTheStatusFile) {
@@ -430,6 +580,38 @@ TEST(RomInfoDialog, GameWithoutParentAndDamagedArchive) {
     EXPECT_EQ(dialog.ResultText(), u"a.rom\t10\t00000ABC\tNot found\r\nb.rom\t20\t00000001\tOK\r\n"_s);
     dialog.findChild<QAction*>(u"Copytoclipboard1"_s)->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), dialog.ResultText());
+}
+
+TEST(RomInfoDialog, OpensOnOkAndCutFileNamesShowInFullAsTooltips) {
+    App();
+    TForm5 dialog;
+    RomAudit audit;
+    audit.Game = 0;
+    audit.RomName = u"abc"_s;
+    audit.ParentLabel = u"None"_s;
+    audit.MainPathText = u"/roms/abc.zip"_s;
+    audit.Files = {TRomInfo{u"a.rom"_s, 0x1, 10, true, u"OK"_s},
+                   TRomInfo{u"a-very-long-sound-rom-name.bin"_s, 0x2, 20, true, u"OK"_s}};
+    dialog.ShowAudit(audit);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* path = dialog.findChild<QLineEdit*>(u"Edit1"_s);
+    EXPECT_FALSE(path->hasFocus());
+    EXPECT_FALSE(path->hasSelectedText());
+    EXPECT_TRUE(dialog.findChild<QPushButton*>(u"BitBtn1"_s)->hasFocus());
+
+    auto* rows = dialog.findChild<QTreeWidget*>(u"ListView1"_s);
+    const auto tipAt = [rows](int row, int column) {
+        const QPoint at = rows->visualItemRect(rows->topLevelItem(row)).topLeft() +
+                          QPoint(rows->header()->sectionPosition(column) + 10, 4);
+        QHelpEvent help(QEvent::ToolTip, at, rows->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(rows->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_TRUE(tipAt(0, 0).isEmpty()) << "a name that fits";
+    EXPECT_TRUE(tipAt(1, 3).isEmpty()) << "not the name column";
+    EXPECT_EQ(tipAt(1, 0), u"a-very-long-sound-rom-name.bin"_s);
+    QToolTip::hideText();
 }
 
 } // namespace

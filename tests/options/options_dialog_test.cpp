@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace vornel {
@@ -223,6 +224,46 @@ TEST_F(OptionsDialogTest, ASchemeWithoutTokensIsRefusedOnLeavingTheField) {
     edit->setText(QStringLiteral("%TNUM"));
     EXPECT_TRUE(AnswerBoxes([this] { Find<QPushButton>("Button3")->setFocus(Qt::TabFocusReason); }).isEmpty());
     EXPECT_EQ(edit->text(), QStringLiteral("%TNUM"));
+}
+
+// Ending the dialog with OK while the scheme still has the focus never
+// leaves the field, so OK itself must refuse a scheme without tokens.
+TEST_F(OptionsDialogTest, ASchemeWithoutTokensIsRefusedOnEveryWayToOk) {
+    const struct {
+        const char* path;
+        std::function<void(TForm4&, QLineEdit*)> endWithOk;
+    } cases[] = {
+        {"Enter in the field", [](TForm4&, QLineEdit* edit) { QTest::keyClick(edit, Qt::Key_Return); }},
+        {"OK pressed from the keyboard",
+         [](TForm4& dialog, QLineEdit*) { dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click(); }},
+        {"accept", [](TForm4& dialog, QLineEdit*) { dialog.accept(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        settings_.USER_WAV_FILENAME = true;
+        settings_.WAV_FILENAME_FORMAT = QStringLiteral("%ZIP-%TNUM");
+        settings_.STEREO_MIX = 20;
+        Show();
+        Find<QTabWidget>("PageControl1")->setCurrentIndex(0);
+        Find<QSlider>("TrackBar1")->setValue(70);
+        auto* edit = Find<QLineEdit>("Edit2");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("badname"));
+        const QStringList boxes = AnswerBoxes([&] { c.endWithOk(dialog_, edit); });
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Syntax Error|Invalid wave file name syntax.  ")});
+        EXPECT_EQ(edit->text(), QStringLiteral("%ZIP-%TNUM"));
+        EXPECT_TRUE(dialog_.isVisible());
+        EXPECT_EQ(settings_.WAV_FILENAME_FORMAT, QStringLiteral("%ZIP-%TNUM"));
+        EXPECT_EQ(settings_.STEREO_MIX, 20) << "nothing is stored";
+        EXPECT_TRUE(host_.calls.isEmpty());
+
+        // The scheme brought back is accepted the same way, and stored.
+        EXPECT_TRUE(AnswerBoxes([&] { c.endWithOk(dialog_, edit); }).isEmpty());
+        EXPECT_FALSE(dialog_.isVisible());
+        EXPECT_EQ(dialog_.result(), QDialog::Accepted);
+        EXPECT_EQ(settings_.STEREO_MIX, 70);
+    }
 }
 
 TEST_F(OptionsDialogTest, TheLastDirectoryCannotBeRemovedAndEndsDoNotMove) {

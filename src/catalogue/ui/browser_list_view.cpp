@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QStyleOptionHeader>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,21 +21,31 @@ BrowserHeader::BrowserHeader(const std::array<int, 7>& sortHistory, QWidget* par
       descending_(SortMarker(false)) {}
 
 void BrowserHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-    QHeaderView::paintSection(painter, rect, logicalIndex);
     const int primary = sortHistory_[0];
-    if (std::abs(primary) != logicalIndex + 1)
+    if (std::abs(primary) != logicalIndex + 1) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
         return;
+    }
+    // The primary column's caption gives up room at its right for the
+    // marker, so that the marker follows the caption also when the caption
+    // is right-aligned.
     const QPixmap& marker = primary > 0 ? ascending_ : descending_;
-    const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
-    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
-    const int textWidth = fontMetrics().horizontalAdvance(caption);
-    const bool rightAligned =
-        model() && (model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
-    int x = rightAligned ? rect.right() - margin - textWidth - kMarkerGap - marker.width()
-                         : rect.left() + margin + textWidth + kMarkerGap;
-    x = std::clamp(x, rect.left() + 1, std::max(rect.left() + 1, rect.right() - marker.width() - 1));
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = rect;
     painter->save();
     painter->setClipRect(rect);
+    style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+    QStyleOptionHeader label = option;
+    label.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+    label.rect.setRight(std::max(label.rect.left(), label.rect.right() - kMarkerGap - marker.width()));
+    label.text = fontMetrics().elidedText(option.text, Qt::ElideRight, label.rect.width());
+    style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
+    const int textWidth = std::min(fontMetrics().horizontalAdvance(label.text), label.rect.width());
+    const int textRight =
+        (label.textAlignment & Qt::AlignRight) ? label.rect.right() + 1 : label.rect.left() + textWidth;
+    const int x = std::min(textRight + kMarkerGap, rect.right() - marker.width());
     painter->drawPixmap(x, rect.center().y() - marker.height() / 2, marker);
     painter->restore();
 }

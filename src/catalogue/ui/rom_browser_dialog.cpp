@@ -87,7 +87,7 @@ void TForm3::FormCreate(const RomBrowserContext& context) {
     PlaceWindow();
     ApplyColumnLayout();
     suppressSearch_ = true;
-    edtSearch->setText(settings.QueryWord);
+    SetSearchText(settings.QueryWord);
     suppressSearch_ = false;
     if (!LoadRomStatus(context_->catalogue, context_->programFolder))
         ScanPresence(context_->catalogue, CurrentRomFolders());
@@ -394,7 +394,7 @@ void TForm3::actResetSearchExecute() {
     suppressSearch_ = true;
     for (QComboBox* box : {cmbChip, cmbMaker, cmbSystem})
         SetFilterBoxText(box, kNoFilter);
-    edtSearch->clear();
+    SetSearchText(QString());
     suppressSearch_ = false;
     Settings& settings = context_->settings;
     settings.QueryWord.clear();
@@ -411,7 +411,7 @@ void TForm3::actAddFilterSystemExecute() {
     suppressSearch_ = true;
     for (QComboBox* box : {cmbChip, cmbMaker, cmbSystem})
         SetFilterBoxText(box, kNoFilter);
-    edtSearch->setText(query);
+    SetSearchText(query);
     suppressSearch_ = false;
     Settings& settings = context_->settings;
     settings.QueryWord = query;
@@ -511,6 +511,18 @@ void TForm3::ResetListviewArrangement() {
         header->moveSection(header->visualIndex(column), column);
     for (int column = 0; column < BrowserTableModel::kColumnCount - 1; ++column)
         header->resizeSection(column, kDefaultColumnWidths[column]);
+}
+
+// The typing limit binds the user, not the program: "Filter by" puts a
+// system name of any length there, and what the box shows is what is
+// searched. Typing can shorten such a text but not make it longer.
+void TForm3::SetSearchText(const QString& text) {
+    edtSearch->setMaxLength(std::max(kSearchTypingLimit, int(text.size())));
+    edtSearch->setText(text);
+}
+
+void TForm3::SearchTextEdited() {
+    edtSearch->setMaxLength(std::max(kSearchTypingLimit, int(edtSearch->text().size())));
 }
 
 void TForm3::SetSearchFocused(bool focused) {

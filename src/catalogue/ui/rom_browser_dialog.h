@@ -95,6 +95,8 @@ private:
     void ListView1SelectItem();
     void ClearInfoBox();
     void UpdateActions();
+    void SetSearchText(const QString& text);
+    void SearchTextEdited();
     void SetSearchFocused(bool focused);
     void SetFilterBoxText(QComboBox* box, const QString& text);
     void FilterBoxActivated(QComboBox* box, QString& filter);
@@ -109,6 +111,9 @@ private:
     void btnRescanClick();
     void btnOptionsClick();
     void ResetListviewArrangement();
+
+    // The most characters the user can type into the search box.
+    static constexpr int kSearchTypingLimit = 24;
 
     std::unique_ptr<RomBrowserContext> context_;
     RomFolders CurrentRomFolders() const;

@@ -31,6 +31,10 @@ QComboBox* MakeDropDown(QWidget* parent, const char* name, int width, int rows) 
     box->setObjectName(QLatin1String(name));
     box->setFixedWidth(width);
     box->setMaxVisibleItems(rows);
+    // Styles that open the list as a popup menu over the box (Fusion among
+    // them) ignore the row count and show every item, which for the system
+    // list covers the screen; the plain drop-down keeps to the count.
+    box->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
     box->setEditable(false);
     return box;
 }
@@ -80,7 +84,7 @@ void TForm3::CreateControls() {
     searchIcon->setPixmap(SearchIcon());
     edtSearch = new QLineEdit(page);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    edtSearch->setMaxLength(24);
+    edtSearch->setMaxLength(kSearchTypingLimit);
     edtSearch->setFixedWidth(150);
     QPalette searchPalette = edtSearch->palette();
     searchPalette.setColor(QPalette::Base, QColor(238, 238, 238));
@@ -137,9 +141,14 @@ void TForm3::CreateControls() {
     edtHard = MakeReadOnlyField(gbxInfo, "edtHard", QStringLiteral("--"));
     auto* systemLabel = new QLabel(QStringLiteral("System:"), gbxInfo);
     auto* hardwareLabel = new QLabel(QStringLiteral("Hardware:"), gbxInfo);
+    // Only the caption is bold. The weight is set explicitly: a font that
+    // sets nothing (as the window's own inherited one) would leave the
+    // children on the box's bold font.
+    QFont contentFont = captionFont;
+    contentFont.setBold(false);
     for (QWidget* child :
          std::initializer_list<QWidget*>{edtDesc, edtManu, edtSystem, edtHard, systemLabel, hardwareLabel})
-        child->setFont(font());
+        child->setFont(contentFont);
     auto* infoGrid = new QGridLayout(gbxInfo);
     infoGrid->setContentsMargins(8, 4, 8, 6);
     infoGrid->setVerticalSpacing(2);
@@ -242,12 +251,18 @@ void TForm3::ConnectControls() {
         popupMenu_->popup(ListView1->viewport()->mapToGlobal(position));
     });
     QHeaderView* header = ListView1->horizontalHeader();
+    // During a rescan only Cancel acts: the header neither sorts nor offers
+    // its menu.
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        if (rescanning_)
+            return;
         SortByColumn(context_->settings.SortHistory, column);
         UpdateListView();
         ListView1->horizontalHeader()->viewport()->update();
     });
     connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint& position) {
+        if (rescanning_)
+            return;
         QMenu menu(this);
         menu.addAction(QStringLiteral("Reset listview arrangement"), this, &TForm3::ResetListviewArrangement);
         menu.exec(header->mapToGlobal(position));
@@ -263,6 +278,7 @@ void TForm3::ConnectControls() {
         settings.AvailabilityFilter = index;
         UpdateListView();
     });
+    connect(edtSearch, &QLineEdit::textEdited, this, &TForm3::SearchTextEdited);
     connect(edtSearch, &QLineEdit::textChanged, this, [this] {
         if (!suppressSearch_)
             Timer1.start();
@@ -281,7 +297,10 @@ void TForm3::ConnectControls() {
         if (!rescanning_)
             actAddFilterSystemExecute();
     });
-    connect(actHidden, &QAction::triggered, this, &TForm3::actHiddenExecute);
+    connect(actHidden, &QAction::triggered, this, [this] {
+        if (!rescanning_)
+            actHiddenExecute();
+    });
     connect(actResetPlayCount, &QAction::triggered, this, &TForm3::actResetPlayCountExecute);
     connect(actAuditRom, &QAction::triggered, this, [this] {
         if (!rescanning_)

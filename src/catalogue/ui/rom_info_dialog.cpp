@@ -8,10 +8,13 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -61,6 +64,7 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     ListView1->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     ListView1->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     ListView1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ListView1->viewport()->installEventFilter(this);
     auto* Copytoclipboard1 = new QAction(QStringLiteral("Copy result to clipboard"), ListView1);
     Copytoclipboard1->setObjectName(QStringLiteral("Copytoclipboard1"));
     ListView1->addAction(Copytoclipboard1);
@@ -148,6 +152,30 @@ void TForm5::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     raise();
     activateWindow();
+    // OK takes the focus, not the first path field, which would show its
+    // whole text selected.
+    BitBtn1->setFocus();
+}
+
+bool TForm5::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListView1->viewport() && event->type() == QEvent::ToolTip) {
+        ShowNameTip(static_cast<QHelpEvent*>(event));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// A file name cut by the narrow "Name" column shows in full as a tooltip.
+void TForm5::ShowNameTip(const QHelpEvent* help) {
+    const QModelIndex index = ListView1->indexAt(help->pos());
+    const QString name = index.isValid() && index.column() == 0 ? index.data().toString() : QString();
+    const int textMargin = ListView1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, ListView1) + 1;
+    const QRect cell = ListView1->visualRect(index);
+    if (name.isEmpty() || ListView1->fontMetrics().horizontalAdvance(name) + 2 * textMargin <= cell.width()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(help->globalPos(), name, ListView1->viewport(), cell);
 }
 
 QString TForm5::ResultText() const {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QHelpEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -40,9 +41,11 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CentreOverBrowser();
+    void ShowNameTip(const QHelpEvent* help);
     void btnRescanClick();
 
     Auditor auditor_;
