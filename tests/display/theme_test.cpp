@@ -68,9 +68,21 @@ TEST(ColorsIni, WidthsMustBePositiveAndFitTheDisplay) {
         {"DIGIT_WIDTH:=1x\n", 1},
         {"DIGIT_WIDTH:=99999999999999\n", 1},
         {"DIGIT_WIDTH:= 12 \nCOLON_WIDTH:=4\n", 0},
+        // The line named is the one holding the width at fault, not simply
+        // the later of the two width lines.
+        {"DIGIT_WIDTH:=400\nCOLON_WIDTH:=8\n", 1},
+        {"COLON_WIDTH:=300\nDIGIT_WIDTH:=16\n", 1},
+        {"DIGIT_WIDTH:=400\nCOLON_WIDTH:=300\n", 1},
+        {"COLON_WIDTH:=17\nDIGIT_WIDTH:=24\n", 2}, // each fits alone: the later makes the row too long
+        {"DIGIT_WIDTH:=16\nCOLON_WIDTH:=8\nDIGIT_WIDTH:=400\n", 3},
+        {"DIGIT_WIDTH:=400\nCOLON_WIDTH:=8\nDIGIT_WIDTH:=20\n", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadColorsIni(c.text).invalidLine, c.invalidLine) << c.text;
+    // The case as a user meets it: ten lines of colours, then the widths.
+    const QByteArray colorsThenWidths =
+        QByteArray("TB_DESCCOLOR:=003F87\n").repeated(10) + "DIGIT_WIDTH:=400\nCOLON_WIDTH:=8\n";
+    EXPECT_EQ(ReadColorsIni(colorsThenWidths).invalidLine, 11);
     const ColorsIniResult narrow = ReadColorsIni("DIGIT_WIDTH:= 12 \nCOLON_WIDTH:=4\n");
     EXPECT_EQ(narrow.values.DigitWidth, 12);
     EXPECT_EQ(narrow.values.ColonWidth, 4);
