@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the theme bitmap decoder: any input gives either a
-// null image (the "is invalid" message) or an image in the display's pixel
-// form, never a crash. The image decoder is not instrumented, so besides the
+// null image (the "is invalid" or "is too large" message) or an image in the
+// display's pixel form, never a crash. The image decoder is not instrumented, so besides the
 // raw input the target also decodes a valid bitmap with the input mixed into
 // its bytes, which reaches the header fields and pixel data readily.
 #include "display/core/theme_store.h"
@@ -27,8 +27,13 @@ const QByteArray& ValidBitmap() {
 }
 
 void Decode(const QByteArray& bytes) {
-    const QImage image = vornel::DecodeThemeBitmap(bytes);
-    if (!image.isNull() && image.format() != QImage::Format_RGB32)
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return;
+    const vornel::ThemeBitmap bitmap = vornel::DecodeThemeBitmap(buffer);
+    const bool valid = bitmap.status == vornel::ThemeBitmap::Status::Valid;
+    if (valid != !bitmap.image.isNull() || (valid && bitmap.image.format() != QImage::Format_RGB32))
         std::abort();
 }
 

@@ -1,4 +1,5 @@
 #include "app/settings_file.h"
+#include "app/stale_temporaries.h"
 #include "catalogue/ui/rom_browser_dialog.h"
 #include "catalogue/ui/rom_info_dialog.h"
 #include "display/main_window.h"
@@ -87,6 +88,7 @@ int main(int argc, char* argv[]) {
         instance.AskRunningInstanceToRaise();
         return 0;
     }
+    RemoveStaleTemporaries(folders.program, /*otherCopiesMayRun=*/allowMultiInstance);
 
     // A long driver list is read on another core while the windows are
     // built.

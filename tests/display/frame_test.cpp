@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace vornel {
@@ -243,6 +245,52 @@ TEST_F(FrameTest, OnlyWhatChangedIsComposedAgain) {
     EXPECT_EQ(renderer_.RenderFrame(values_, true).count, 0);
     renderer_.lock().Unlock();
     EXPECT_EQ(renderer_.RenderFrame(values_, true).count, 1);
+}
+
+// How much text colour lies in `area` of `frame` over the flat test
+// background: each pixel counts by how far it is from the background
+// towards the pen, so antialiased strokes count by their coverage.
+double Ink(const QImage& frame, const QRect& area, QRgb pen) {
+    const auto distance = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    };
+    double ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += static_cast<double>(distance(frame.pixel(x, y), kBack)) / distance(pen, kBack);
+    }
+    return ink;
+}
+
+// Bold text (line 1, the information labels) must read as bold: the same
+// text carries clearly more ink than in the regular face beside it.
+TEST_F(FrameTest, BoldTextIsClearlyHeavierThanRegularText) {
+    ThemeData theme = TestTheme(255);
+    theme.values.TB_DESCCOLOR = theme.values.TB_SONGCOLOR = 0xFFFFFF;
+    theme.values.IB_LABELCOLOR = theme.values.IB_DESCCOLOR = 0xFFFFFF;
+    renderer_.SetTheme(theme);
+    const QRgb pen = qRgb(255, 255, 255);
+    const QString sample = QStringLiteral("Manufacturer:");
+    const QRect infoRow(QPoint(47, 89), QPoint(364, 102));
+
+    const double labelInk = Ink(Frame(), infoRow, pen);
+    renderer_.texts().DisplayLine1 = sample;
+    renderer_.texts().DisplayLine2 = sample;
+    renderer_.texts().InfoYearMaker = sample;
+    const QImage& frame = Frame(false);
+    const double valueInk = Ink(frame, infoRow, pen) - labelInk;
+    const struct {
+        const char* text;
+        double bold;
+        double regular;
+    } cases[] = {
+        {"line 1 against line 2", Ink(frame, RectLine1, pen), Ink(frame, RectLine2, pen)},
+        {"label against value", labelInk, valueInk},
+    };
+    for (const auto& c : cases) {
+        EXPECT_GT(c.regular, 20.0) << c.text;
+        EXPECT_GT(c.bold, 1.35 * c.regular) << c.text << ": bold " << c.bold << ", regular " << c.regular;
+    }
 }
 
 // ---- scroll lines -------------------------------------------------------------

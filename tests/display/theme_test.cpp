@@ -68,12 +68,53 @@ TEST(ColorsIni, WidthsMustBePositiveAndFitTheDisplay) {
         {"DIGIT_WIDTH:=1x\n", 1},
         {"DIGIT_WIDTH:=99999999999999\n", 1},
         {"DIGIT_WIDTH:= 12 \nCOLON_WIDTH:=4\n", 0},
+        // The line named is the one holding the width at fault, not simply
+        // the later of the two width lines.
+        {"DIGIT_WIDTH:=400\nCOLON_WIDTH:=8\n", 1},
+        {"COLON_WIDTH:=300\nDIGIT_WIDTH:=16\n", 1},
+        {"DIGIT_WIDTH:=400\nCOLON_WIDTH:=300\n", 1},
+        {"COLON_WIDTH:=17\nDIGIT_WIDTH:=24\n", 2}, // each fits alone: the later makes the row too long
+        {"DIGIT_WIDTH:=16\nCOLON_WIDTH:=8\nDIGIT_WIDTH:=400\n", 3},
+        {"DIGIT_WIDTH:=400\nCOLON_WIDTH:=8\nDIGIT_WIDTH:=20\n", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadColorsIni(c.text).invalidLine, c.invalidLine) << c.text;
+    // The case as a user meets it: ten lines of colours, then the widths.
+    const QByteArray colorsThenWidths =
+        QByteArray("TB_DESCCOLOR:=003F87\n").repeated(10) + "DIGIT_WIDTH:=400\nCOLON_WIDTH:=8\n";
+    EXPECT_EQ(ReadColorsIni(colorsThenWidths).invalidLine, 11);
     const ColorsIniResult narrow = ReadColorsIni("DIGIT_WIDTH:= 12 \nCOLON_WIDTH:=4\n");
     EXPECT_EQ(narrow.values.DigitWidth, 12);
     EXPECT_EQ(narrow.values.ColonWidth, 4);
+}
+
+// ---- bitmaps ----------------------------------------------------------------
+
+QByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+ThemeBitmap Decode(QByteArray bytes) {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return DecodeThemeBitmap(buffer);
+}
+
+// A small valid bitmap whose header claims `width` x `height` pixels.
+QByteArray BitmapClaiming(qint32 width, qint32 height) {
+    QImage image(3, 2, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    QByteArray bmp = Encoded(image, "BMP");
+    // BITMAPINFOHEADER: width and height are little-endian at bytes 18 and 22.
+    for (int i = 0; i < 4; ++i) {
+        bmp[18 + i] = static_cast<char>((width >> (8 * i)) & 0xFF);
+        bmp[22 + i] = static_cast<char>((height >> (8 * i)) & 0xFF);
+    }
+    return bmp;
 }
 
 // ---- theme folders -----------------------------------------------------------
@@ -175,6 +216,8 @@ TEST_F(ThemeStoreTest, FailedLoadsShowTheirMessageAndEndWithTheBuiltInTheme) {
     MakeTheme(QStringLiteral("BadMask"), "", true);
     WriteFile(QStringLiteral("BadMask"), QStringLiteral("alpha.bmp"), "BM");
     QDir().mkpath(Folder(QStringLiteral("Unreadable")) + QStringLiteral("colors.ini"));
+    MakeTheme(QStringLiteral("Huge"), "", true);
+    WriteFile(QStringLiteral("Huge"), QStringLiteral("back.bmp"), BitmapClaiming(20000, 20000));
     MakeTheme(QStringLiteral("Good"), "TB_DESCCOLOR:=0000FF\n", false);
 
     const struct {
@@ -192,6 +235,8 @@ TEST_F(ThemeStoreTest, FailedLoadsShowTheirMessageAndEndWithTheBuiltInTheme) {
          "The bitmap file \"digits.bmp\" is invalid.  \n\r\n\rCanceled loading the theme \"BadDigits\".  "},
         {"BadMask", "Invalid theme file", ThemeMessage::Icon::Error,
          "The bitmap file \"alpha.bmp\" is invalid.  \n\r\n\rCanceled loading the theme \"BadMask\".  "},
+        {"Huge", "Theme Load Error", ThemeMessage::Icon::Error,
+         "The bitmap file \"back.bmp\" is too large to load.  \n\r\n\rCanceled loading the theme \"Huge\".  "},
         {"Unreadable", "Theme Load Error", ThemeMessage::Icon::Warning,
          "Invalid theme file.\n\rCanceled loading \"Unreadable\".  "},
     };
@@ -211,22 +256,32 @@ TEST_F(ThemeStoreTest, FailedLoadsShowTheirMessageAndEndWithTheBuiltInTheme) {
 TEST(ThemeBitmap, DecodesOnlyValidBitmaps) {
     QImage image(3, 2, QImage::Format_RGB888);
     image.fill(QColor(1, 2, 3));
-    QByteArray bmp;
-    {
-        QBuffer buffer(&bmp);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "BMP");
+    const QByteArray bmp = Encoded(image, "BMP");
+    const ThemeBitmap valid = Decode(bmp);
+    EXPECT_EQ(valid.status, ThemeBitmap::Status::Valid);
+    EXPECT_EQ(valid.image.pixel(2, 1), qRgb(1, 2, 3));
+    EXPECT_EQ(valid.image.format(), QImage::Format_RGB32);
+    for (const QByteArray& bytes : {bmp.left(20), QByteArray(), Encoded(image, "PNG")}) {
+        const ThemeBitmap invalid = Decode(bytes);
+        EXPECT_EQ(invalid.status, ThemeBitmap::Status::Invalid);
+        EXPECT_TRUE(invalid.image.isNull());
     }
-    EXPECT_EQ(DecodeThemeBitmap(bmp).pixel(2, 1), qRgb(1, 2, 3));
-    EXPECT_TRUE(DecodeThemeBitmap(bmp.left(20)).isNull());
-    EXPECT_TRUE(DecodeThemeBitmap(QByteArray()).isNull());
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-    }
-    EXPECT_TRUE(DecodeThemeBitmap(png).isNull());
+}
+
+// Qt refuses images over 128 MB by default; a theme picture of that size is
+// still a valid bitmap and loads. Past the theme's own bound the header
+// alone tells that the picture is too large.
+TEST(ThemeBitmap, LargePicturesLoadUpToTheBound) {
+    QImage large(5800, 5800, QImage::Format_RGB888); // 134.6 MB in the display's form
+    large.fill(QColor(7, 8, 9));
+    const ThemeBitmap decoded = Decode(Encoded(large, "BMP"));
+    ASSERT_EQ(decoded.status, ThemeBitmap::Status::Valid);
+    EXPECT_EQ(decoded.image.size(), QSize(5800, 5800));
+    EXPECT_EQ(decoded.image.pixel(5799, 5799), qRgb(7, 8, 9));
+
+    const ThemeBitmap tooLarge = Decode(BitmapClaiming(20000, 20000));
+    EXPECT_EQ(tooLarge.status, ThemeBitmap::Status::TooLarge);
+    EXPECT_TRUE(tooLarge.image.isNull());
 }
 
 } // namespace

@@ -115,6 +115,23 @@ bool DigitRowFits(qint64 digitWidth, qint64 colonWidth) {
     return kDigitRowX + kLongestRowDigitCells * digitWidth + colonWidth <= kDisplayWidth;
 }
 
+// The line to blame when the final widths make the digit row too long, 0
+// when it fits. The two width lines are taken in reading order, the width
+// not yet read keeping its default: the line after which the row no longer
+// fits holds the value at fault. So a width too large on its own is blamed
+// even when the other width follows it, and when the two only fail
+// together the later line, the one that made the row too long, is named.
+int RowTooLongLine(const ThemeValues& values, int digitWidthLine, int colonWidthLine) {
+    if (DigitRowFits(values.DigitWidth, values.ColonWidth))
+        return 0;
+    const bool digitFirst = digitWidthLine != 0 && (colonWidthLine == 0 || digitWidthLine < colonWidthLine);
+    if (digitFirst && !DigitRowFits(values.DigitWidth, kDefaultColonWidth))
+        return digitWidthLine;
+    if (!digitFirst && colonWidthLine != 0 && !DigitRowFits(kDefaultDigitWidth, values.ColonWidth))
+        return colonWidthLine;
+    return std::max(digitWidthLine, colonWidthLine);
+}
+
 } // namespace
 
 ColorsIniResult ReadColorsIni(const QByteArray& content) {
@@ -154,8 +171,7 @@ ColorsIniResult ReadColorsIni(const QByteArray& content) {
         }
         ColorField(result.values, *key) = *color;
     }
-    if (!DigitRowFits(result.values.DigitWidth, result.values.ColonWidth))
-        result.invalidLine = std::max(digitWidthLine, colonWidthLine);
+    result.invalidLine = RowTooLongLine(result.values, digitWidthLine, colonWidthLine);
     return result;
 }
 

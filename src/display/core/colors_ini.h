@@ -19,9 +19,11 @@ struct ColorsIniResult {
 // occurs anywhere in the line wins, and its value is the text after the first
 // ":=", trimmed of spaces and control characters. Colours are hexadecimal
 // without a prefix (at most 0xFFFFFF), the widths decimal; a later line for a
-// key overrides an earlier one. A width below 1, or widths that make the
-// longest digit row end beyond the display, are invalid at the line that set
-// the offending width. Pure function; any thread.
+// key overrides an earlier one. A width below 1 is invalid at its line;
+// widths that make the longest digit row end beyond the display are invalid
+// at the line of the width at fault: of the two width lines, in reading
+// order, the one after which the row no longer fits. Pure function; any
+// thread.
 ColorsIniResult ReadColorsIni(const QByteArray& content);
 
 } // namespace vornel

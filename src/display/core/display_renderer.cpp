@@ -19,10 +19,18 @@ constexpr int kMaxGlyphWidth = 1 << 20;
 constexpr QRect kMeterArea(QPoint(kLeftMeterX, kMeterTop),
                            QPoint(kRightMeterX + kMeterColumnWidth - 1, kMeterBottom - 1));
 
+// The display's texts are small and drawn on a pixel-art background. At
+// these sizes antialiased Tahoma Bold comes out with one-pixel strokes, no
+// heavier than the regular face. Without antialiasing and fully hinted, the
+// face is drawn from its embedded bitmaps (two-pixel bold stems, crisp
+// regular text) and faces without bitmaps, such as the CJK fallback, from
+// hinted outlines. Measuring uses the same fonts, so widths match drawing.
 QFont DisplayFont(int pixels, bool bold) {
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(pixels);
     font.setBold(bold);
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
     return font;
 }
 

@@ -2,11 +2,11 @@
 
 #include "display/core/colors_ini.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
 
 #include <utility>
 
@@ -43,6 +43,31 @@ ThemeMessage BitmapMessage(const QString& file, const QString& problem, const QS
             ThemeMessage::Icon::Error};
 }
 
+// The number of pixels a bitmap's header claims, or 0 when the bytes do not
+// start like a bitmap. Read from the headers directly, since the image
+// reader tells no size for a picture past its own limits.
+qint64 ClaimedPixels(QIODevice& device) {
+    const QByteArray head = device.peek(26);
+    if (head.size() < 26 || !head.startsWith("BM"))
+        return 0;
+    const char* info = head.constData() + 14;
+    // The old OS/2 header holds 16-bit sizes, every later one signed 32-bit
+    // sizes (a negative height stands for rows stored top-down).
+    if (qFromLittleEndian<quint32>(info) == 12)
+        return qint64{qFromLittleEndian<quint16>(info + 4)} * qFromLittleEndian<quint16>(info + 6);
+    return qAbs(qint64{qFromLittleEndian<qint32>(info + 4)}) * qAbs(qint64{qFromLittleEndian<qint32>(info + 8)});
+}
+
+// A picture past the size bound is a load error of its own, not an invalid
+// file: the bitmap is fine, only too large to hold.
+ThemeMessage TooLargeMessage(const QString& file, const QString& name) {
+    return {QStringLiteral("Theme Load Error"),
+            QStringLiteral("The bitmap file ") + Quoted(file) + QStringLiteral(" is too large to load.  ") +
+                kLineBreak + kLineBreak + QStringLiteral("Canceled loading the theme ") + Quoted(name) +
+                QStringLiteral(".  "),
+            ThemeMessage::Icon::Error};
+}
+
 QImage BuiltInImage(const char* name) {
     return QImage(QStringLiteral(":/theme/") + QLatin1String(name) + QStringLiteral(".png"))
         .convertToFormat(QImage::Format_RGB32);
@@ -57,16 +82,23 @@ bool IsPlainFolderName(const QString& name) {
 
 } // namespace
 
-QImage DecodeThemeBitmap(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&buffer, "BMP");
+ThemeBitmap DecodeThemeBitmap(QIODevice& device) {
+    // Told apart before decoding: the image reader refuses such a picture
+    // with the same error as a broken one.
+    constexpr qint64 kLimitBytes = qint64{kThemeBitmapLimitMegabytes} * 1024 * 1024;
+    if (ClaimedPixels(device) * 4 > kLimitBytes)
+        return {QImage(), ThemeBitmap::Status::TooLarge};
+    QImageReader reader(&device, "BMP");
+    // Qt's default allocation limit (128 MB) is lower than the pictures a
+    // theme may have; it is raised for this reader only.
+    reader.setAllocationLimit(kThemeBitmapLimitMegabytes);
     const QImage image = reader.read();
     if (image.isNull())
         return {};
-    return image.convertToFormat(QImage::Format_RGB32);
+    QImage converted = image.convertToFormat(QImage::Format_RGB32);
+    if (converted.isNull())
+        return {QImage(), ThemeBitmap::Status::TooLarge};
+    return {std::move(converted), ThemeBitmap::Status::Valid};
 }
 
 const ThemeData& ThemeStore::BuiltIn() {
@@ -119,9 +151,12 @@ std::optional<ThemeMessage> ThemeStore::LoadNamed(const QString& name) {
             continue;
         if (!bitmap.open(QIODevice::ReadOnly))
             return BitmapMessage(fileName, QStringLiteral("is not found."), name);
-        *image = DecodeThemeBitmap(bitmap.readAll());
-        if (image->isNull())
+        ThemeBitmap decoded = DecodeThemeBitmap(bitmap);
+        if (decoded.status == ThemeBitmap::Status::TooLarge)
+            return TooLargeMessage(fileName, name);
+        if (decoded.status != ThemeBitmap::Status::Valid)
             return BitmapMessage(fileName, QStringLiteral("is invalid."), name);
+        *image = std::move(decoded.image);
     }
     current_ = loaded;
     name_ = name;

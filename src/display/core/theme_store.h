@@ -3,6 +3,7 @@
 #include "display/core/theme_values.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -32,9 +33,23 @@ struct ThemeMessage {
     Icon icon = Icon::Error;
 };
 
-// A theme bitmap decoded from the bytes of a .bmp file and converted to the
-// display's pixel form; a null image when the bytes are not a valid bitmap.
-QImage DecodeThemeBitmap(const QByteArray& bytes);
+// A theme bitmap decoded from a .bmp file and converted to the display's
+// pixel form. The image is null unless the status is Valid.
+struct ThemeBitmap {
+    enum class Status { Valid, Invalid, TooLarge };
+    QImage image;
+    Status status = Status::Invalid;
+};
+
+// The most memory one theme picture may take in the display's pixel form:
+// 1 GiB, a picture of 16384 x 16384, the largest bitmap Qt decodes. The
+// display shows 376 x 159 pixels of it.
+inline constexpr int kThemeBitmapLimitMegabytes = 1024;
+
+// Decodes the bitmap that `device` reads. A valid bitmap larger than
+// kThemeBitmapLimitMegabytes (as its header tells) is TooLarge; anything
+// that is not a bitmap is Invalid.
+ThemeBitmap DecodeThemeBitmap(QIODevice& device);
 
 // Loads themes from the program's "themes" folder, or the built-in theme
 // compiled into the program. Every load starts from the built-in theme, so
