@@ -6,9 +6,8 @@
 //   bench_frame [frames, default 6000]
 #include "display/core/display_renderer.h"
 #include "display/core/meter_model.h"
+#include "display/core/program_fonts.h"
 
-#include <QFile>
-#include <QFontDatabase>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -36,10 +35,7 @@ QString TwoDigits(int value) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-        if (QFile::exists(QLatin1String(file)))
-            QFontDatabase::addApplicationFont(QLatin1String(file));
-    }
+    RegisterProgramFonts();
     const int frames = argc > 1 ? std::max(200, std::atoi(argv[1])) : 6000;
 
     DisplayRenderer renderer;

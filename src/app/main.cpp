@@ -2,6 +2,7 @@
 #include "app/stale_temporaries.h"
 #include "catalogue/ui/rom_browser_dialog.h"
 #include "catalogue/ui/rom_info_dialog.h"
+#include "display/core/program_fonts.h"
 #include "display/main_window.h"
 #include "engine/engine_library.h"
 #include "mixer/ui/mixer_window.h"
@@ -12,8 +13,6 @@
 #include "tracklist/ui/track_list_window.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QProxyStyle>
@@ -52,16 +51,6 @@ protected:
     }
 };
 
-// Only the regular face: the bold one shipped beside it has regular-weight
-// strokes with wider spacing and a wide "/", so bold captions did not look
-// bold and "Genesis/MegaDrive" read "Genesis/ MegaDrive". Without it, bold
-// Tahoma is drawn by emboldening the regular face.
-void RegisterTahoma() {
-    const QString file = QStringLiteral("/usr/share/wine/fonts/tahoma.ttf");
-    if (QFile::exists(file))
-        QFontDatabase::addApplicationFont(file);
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -95,7 +84,7 @@ int main(int argc, char* argv[]) {
     EngineLibrary::StartReadingDriverList(folders);
     QApplication::setStyle(new PlayerStyle);
     application.installEventFilter(new ToolTipTimes(&application));
-    RegisterTahoma();
+    RegisterProgramFonts();
     QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
     auto* form1 = new TForm1(folders);

@@ -7,9 +7,8 @@
 // Keys: song, glyph, min, sec, line1, line2, maker, system, hardware, rom,
 // parent, and the flags normalize, listmode, automove, hex, peaks (0 or 1).
 #include "display/core/display_renderer.h"
+#include "display/core/program_fonts.h"
 
-#include <QFile>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMap>
 
@@ -24,10 +23,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: display_frame_dump <out.png> [key=value ...]\n");
         return 2;
     }
-    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-        if (QFile::exists(QLatin1String(file)))
-            QFontDatabase::addApplicationFont(QLatin1String(file));
-    }
+    RegisterProgramFonts();
     QMap<QString, QString> given;
     for (int i = 2; i < argc; ++i) {
         const QString argument = QString::fromUtf8(argv[i]);
