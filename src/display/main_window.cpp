@@ -20,6 +20,7 @@
 #include "tracklist/ui/track_list_window.h"
 
 #include <QApplication>
+
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
@@ -30,6 +31,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
+#include <limits>
 
 namespace vornel {
 
@@ -40,6 +42,8 @@ constexpr int kClientHeight = 198;
 // How long a restored window may still be reported minimised by a window
 // manager catching up with the restore.
 constexpr int kRestoreSettleMs = 700;
+// MAIN_X / MAIN_Y before the settings file is read: no file value can be it.
+constexpr int kPlaceNotStored = std::numeric_limits<int>::min();
 
 PictureButton* MakeButton(QWidget* parent, const char* name, const char* picture, const QString& hint, QRect place,
                           bool checkable, bool enabled) {
@@ -154,7 +158,16 @@ void TForm1::FormCreate(const ProgramFolders& folders) {
     settings_.LIST_Y = y() + frameGeometry().height();
     settings_.LIST_W = frameGeometry().width();
     settings_.LIST_H = frameGeometry().height();
+    // A settings file without the main window's place (written by hand, or
+    // cut short) leaves it where a first start would put it.
+    settings_.MAIN_X = kPlaceNotStored;
+    settings_.MAIN_Y = kPlaceNotStored;
     firstRun_ = ReadSettings(ProgramFolder, settings_);
+    mainPlaceStored_ = settings_.MAIN_X != kPlaceNotStored && settings_.MAIN_Y != kPlaceNotStored;
+    if (!mainPlaceStored_) {
+        settings_.MAIN_X = x();
+        settings_.MAIN_Y = y();
+    }
     mixer_.DefaultMixer = LoadDefaultMixer(ProgramFolder, settings_.LanguageInUse);
 
     events_ = std::make_unique<EngineEventHandler>(
@@ -259,6 +272,9 @@ void TForm1::AttachWindows(const SecondaryWindows& windows) {
             windows_.mixer->show();
     });
     windows_.options->FormCreate(OptionsContext{settings_, *this, ProgramFolder, this});
+    // FormCreate moves the mixer to its stored place; the docking takes that
+    // place as the mixer's start place, also while it is hidden.
+    windows_.mixer->FormCreate(MixerWindowContext{mixer_, player_.CurGame, settings_, engineLibrary_->api()});
     docking_ = std::make_unique<WindowDocking>(settings_);
     docking_->SetWindows(
         {this, windows_.trackList, windows_.romBrowser, windows_.options, windows_.romInfo, windows_.mixer}, this,
@@ -266,7 +282,6 @@ void TForm1::AttachWindows(const SecondaryWindows& windows) {
     mover_.SetMoveLoop(docking_.get());
     PaintBox1->SetMoveLoop(docking_.get());
     windows_.trackList->SetSizingHook([this](const QRect& frame) { docking_->SizeTrackList(frame); });
-    windows_.mixer->FormCreate(MixerWindowContext{mixer_, player_.CurGame, settings_, engineLibrary_->api()});
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -280,7 +295,7 @@ void TForm1::FormShow() {
     controller_->SetHexMode(settings_.HEXADECIMAL);
     Theme(settings_.THEME);
     const QScreen* screen = this->screen();
-    if (screen && screen->virtualGeometry().contains(QPoint(settings_.MAIN_X, settings_.MAIN_Y)))
+    if (mainPlaceStored_ && screen && screen->virtualGeometry().contains(QPoint(settings_.MAIN_X, settings_.MAIN_Y)))
         move(settings_.MAIN_X, settings_.MAIN_Y);
     const bool showList = settings_.LIST;
     const bool showMixer = settings_.MIXING;
@@ -291,7 +306,7 @@ void TForm1::FormShow() {
     // Without a settings file the stored places are the defaults, which put
     // the windows over each other: the docking lays them out side by side.
     if (docking_)
-        docking_->KeepStartPlaces(firstRun_);
+        docking_->KeepStartPlaces(firstRun_, !firstRun_ && !mainPlaceStored_);
     Timer1.start();
 
     EnginePumpOn.store(true);

@@ -228,7 +228,8 @@ private:
     KeyDebounce keys_;
     WindowMover mover_;
     std::unique_ptr<WindowDocking> docking_;
-    bool firstRun_ = false; // no settings file was found at start-up
+    bool firstRun_ = false;        // no settings file was found at start-up
+    bool mainPlaceStored_ = false; // the settings file gave MAIN_X and MAIN_Y
     MinimizeStateMachine minimize_;
     // A restore is complete once the window manager had time to follow it.
     QTimer restoreSettleTimer_;

@@ -237,10 +237,10 @@ void WindowDocking::SizeTrackList(const QRect& frame) {
     PlaceWindow(index, snapped.ToQRect());
 }
 
-void WindowDocking::KeepStartPlaces(bool firstRun) {
+void WindowDocking::KeepStartPlaces(bool firstRun, bool centreMainWindow) {
     firstRun_ = firstRun;
     capturingStart_ = false;
-    if (firstRun_)
+    if (firstRun_ || centreMainWindow)
         CentreFirstRunGroup();
     PlaceAtStart();
     startUntil_ = clock_.elapsed() + kStartWait;

@@ -52,8 +52,9 @@ public:
     // on a first run with no settings file the main window centred with the
     // track list window below it, as wide as it, and the mixer window to its
     // right, both touching it). Places them so, and again once the window
-    // manager has mapped and decorated them.
-    void KeepStartPlaces(bool firstRun);
+    // manager has mapped and decorated them. `centreMainWindow`: the main
+    // window had no stored place and goes where a first run puts it.
+    void KeepStartPlaces(bool firstRun, bool centreMainWindow = false);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -408,6 +408,56 @@ TEST_F(MainWindowTest, TheTrackListsSizeGripSnapsTheDraggedEdgeOnly) {
     EXPECT_EQ(list->frameGeometry().height(), before.height());
 }
 
+// The player started with a settings file of the test's own.
+class StoredSettingsTest : public MainWindowTest {
+protected:
+    void SetUp() override {}
+    void Start(const QByteArray& settings) {
+        QFile file(folder_.path() + QStringLiteral("/vornel.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+        file.close();
+        MainWindowTest::SetUp();
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        QTest::qWait(200); // the docking keeps the start places for a moment
+    }
+    QByteArray WrittenSettings() {
+        form_->close();
+        QFile file(folder_.path() + QStringLiteral("/vornel.ini"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+};
+
+TEST_F(StoredSettingsTest, AMixerNeverShownKeepsItsStoredPlace) {
+    Start("MAIN_X:=100\r\nMAIN_Y:=100\r\nMIXING:=OFF\r\nMIX_X:=700\r\nMIX_Y:=200\r\n");
+    auto* mixer = form_->findChild<TForm6*>();
+    ASSERT_FALSE(mixer->isVisible());
+    EXPECT_EQ(mixer->pos(), QPoint(700, 200));
+    const QByteArray written = WrittenSettings();
+    EXPECT_TRUE(written.contains("MIX_X:=700\r\n")) << written.constData();
+    EXPECT_TRUE(written.contains("MIX_Y:=200\r\n")) << written.constData();
+}
+
+TEST_F(StoredSettingsTest, AMixerShownLaterOpensAtItsStoredPlace) {
+    Start("MAIN_X:=100\r\nMAIN_Y:=100\r\nMIXING:=OFF\r\nMIX_X:=700\r\nMIX_Y:=200\r\n");
+    auto* mixer = form_->findChild<TForm6*>();
+    mixer->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mixer));
+    EXPECT_EQ(mixer->pos(), QPoint(700, 200));
+}
+
+TEST_F(StoredSettingsTest, WithoutItsStoredPlaceTheMainWindowGoesWhereAFirstRunPutsIt) {
+    MainWindowTest::SetUp();
+    const QRect firstRun = ShowFirstRun(*form_).main;
+    form_.reset();
+    QFile::remove(folder_.path() + QStringLiteral("/vornel.ini"));
+
+    Start("MIXING:=ON\r\nLIST:=OFF\r\n");
+    EXPECT_EQ(form_->frameGeometry().topLeft(), firstRun.topLeft());
+}
+
 TEST(TrayControllerTest, TipRules) {
     TrayController tray;
     tray.SetTrayTip(QStringLiteral(": #-1"));

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -381,6 +383,27 @@ TEST_F(TrackListWindowTest, StoredGeometryWithTwoPixelsOfBorderAndTheMainWindowA
     Create();
     EXPECT_EQ(window_->size(), QSize(388, 198));
     EXPECT_NE(window_->pos(), QPoint(-30000, 50));
+
+    // A size larger than the desktop comes down to the desktop's size.
+    settings_.LIST_X = 40;
+    settings_.LIST_W = 100000;
+    settings_.LIST_H = 90000;
+    Create();
+    const QSize desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry().size();
+    EXPECT_EQ(window_->size(), desktop);
+}
+
+TEST_F(TrackListWindowTest, ReloadButtonAndSizeGripSitInTheBottomRightCornerFromTheStart) {
+    Create();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    const auto* grip = window_->findChild<QWidget*>(QStringLiteral("SizeGrip1"));
+    const auto* reload = window_->findChild<QWidget*>(QStringLiteral("btnReload"));
+    ASSERT_TRUE(grip && reload);
+    const QRect corner = window_->rect();
+    EXPECT_EQ(grip->geometry().bottomRight(), corner.bottomRight());
+    EXPECT_EQ(reload->geometry().right() + 2 + 1, grip->geometry().left());
+    EXPECT_GT(reload->geometry().bottom(), corner.bottom() - 20);
 }
 
 TEST_F(TrackListWindowTest, WaveClippedShowsAHandAndAClickClearsIt) {

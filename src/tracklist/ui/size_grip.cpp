@@ -10,6 +10,9 @@ namespace vornel {
 
 SizeGrip::SizeGrip(QWidget* parent) : QSizeGrip(parent) {
     setObjectName(QStringLiteral("SizeGrip1"));
+    // Its own size from the start: a child that was never sized is 100 x 30
+    // until it is first shown, and the window lays out its corner by it.
+    resize(sizeHint());
 }
 
 void SizeGrip::mousePressEvent(QMouseEvent* event) {

@@ -32,6 +32,11 @@ bool OnDesktop(QPoint point) {
     return QGuiApplication::screenAt(point) != nullptr;
 }
 
+QSize DesktopSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableVirtualGeometry().size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
@@ -90,8 +95,12 @@ void TForm2::FormCreate(TrackListWindowContext context) {
         setMinimumSize(context_->mainWindow->size());
     if (OnDesktop(QPoint(settings.LIST_X, settings.LIST_Y)))
         move(settings.LIST_X, settings.LIST_Y);
-    // The stored width counts two pixels of border.
-    resize(std::max(settings.LIST_W - 2, minimumWidth()), std::max(settings.LIST_H, minimumHeight()));
+    // The stored width counts two pixels of border. A size larger than the
+    // desktop (a hand-edited file) is brought down to it, so that the title
+    // bar and the size grip stay reachable.
+    const QSize desktop = DesktopSize();
+    resize(std::clamp(settings.LIST_W - 2, minimumWidth(), std::max(minimumWidth(), desktop.width())),
+           std::clamp(settings.LIST_H, minimumHeight(), std::max(minimumHeight(), desktop.height())));
     SetListFont(QFont(settings.TLFONTNAME, settings.TLFONTSIZE));
     Repaint();
 }
