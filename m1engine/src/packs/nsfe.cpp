@@ -65,6 +65,7 @@ NsfeResult ReadNsfe(std::span<const std::uint8_t> bytes) {
         return fail("no \"NSFE\" signature");
     Nsfe& nsfe = result.nsfe;
     bool hasInfo = false;
+    bool ended = false;
     std::size_t position = 4;
     while (bytes.size() - position >= chunkHeaderSize) {
         const std::uint32_t length = ReadLittle32(bytes, position);
@@ -75,8 +76,10 @@ NsfeResult ReadNsfe(std::span<const std::uint8_t> bytes) {
             return fail("chunk " + Utf8OrLatin1(name) + " runs past the end of the file");
         const std::span<const std::uint8_t> data = bytes.subspan(position, length);
         position += length;
-        if (name == "NEND")
+        if (name == "NEND") {
+            ended = true;
             break;
+        }
         if (name == "INFO") {
             if (data.size() < infoMinimumSize)
                 return fail("INFO is too short");
@@ -101,6 +104,8 @@ NsfeResult ReadNsfe(std::span<const std::uint8_t> bytes) {
             return fail("required chunk " + Utf8OrLatin1(name) + " is not known");
         }
     }
+    if (!ended && position != bytes.size())
+        return fail("the file ends inside a chunk");
     if (!hasInfo)
         return fail("no INFO chunk");
     if (nsfe.header.programSize == 0)

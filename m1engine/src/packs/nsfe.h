@@ -28,7 +28,8 @@ struct NsfeResult {
     bool ok() const { return error.empty(); }
 };
 
-// Reads the chunks of an NSFE file up to NEND (or the end of the bytes).
+// Reads the chunks of an NSFE file up to NEND; without NEND the bytes must
+// end where a chunk does.
 // INFO and DATA must be there; an unknown chunk whose id starts with a
 // capital letter marks data the player would need and fails the file;
 // other unknown chunks are skipped. Pure function, any thread.

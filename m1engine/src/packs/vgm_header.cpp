@@ -140,9 +140,9 @@ std::string HardwareText(const VgmHeader& header) {
 }
 
 // Debian's libgme 0.6.3 plays the PSG and the YM2612 (with its DAC). It is
-// built without a YM2413 emulator: a file that names a YM2413 clock fails to
-// open with "FM sound not supported" (the library test over the fixtures
-// shows it), so the YM2413 counts as not played.
+// built without a YM2413 emulator: a file for that chip is refused with
+// "YM2413 FM sound isn't supported" (the library tests over the fixtures
+// check it), so the YM2413 counts as not played.
 bool IsChipPlayable(VgmChip chip) {
     return chip == VgmChip::SN76489 || chip == VgmChip::YM2612;
 }
