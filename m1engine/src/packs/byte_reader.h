@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
 
 namespace vornel::m1::packs {
 
@@ -30,15 +29,6 @@ inline bool HasTag(std::span<const std::uint8_t> bytes, std::size_t offset, cons
         if (bytes[offset + i] != static_cast<std::uint8_t>(tag[i]))
             return false;
     return true;
-}
-
-// "$8000" style text of a 16-bit address, for messages.
-inline std::string HexAddress(std::uint16_t address) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text = "$";
-    for (int shift = 12; shift >= 0; shift -= 4)
-        text += digits[(address >> shift) & 0xF];
-    return text;
 }
 
 } // namespace vornel::m1::packs

@@ -11,6 +11,15 @@ namespace {
 
 constexpr std::size_t textSize = 32;
 
+// "$8000" style text of a 16-bit address, for messages.
+std::string HexAddress(std::uint16_t address) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text = "$";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        text += digits[(address >> shift) & 0xF];
+    return text;
+}
+
 std::string HeaderText(std::span<const std::uint8_t> bytes, std::size_t offset) {
     const std::string text = Utf8OrLatin1(UpToZero(bytes.subspan(offset, textSize)));
     return text == "<?>" ? std::string() : text;

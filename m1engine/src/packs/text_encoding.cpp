@@ -15,8 +15,8 @@ bool IsLowSurrogate(char32_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-} // namespace
-
+// Appends the code point as UTF-8; a value that is no Unicode scalar value
+// (a surrogate, or past U+10FFFF) is written as U+FFFD.
 void AppendUtf8(std::string& text, char32_t codePoint) {
     if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
         codePoint = replacementCharacter;
@@ -36,6 +36,8 @@ void AppendUtf8(std::string& text, char32_t codePoint) {
         text += static_cast<char>(0x80 | (codePoint & 0x3F));
     }
 }
+
+} // namespace
 
 std::string Utf16ToUtf8(std::u16string_view units) {
     std::string text;

@@ -10,10 +10,6 @@ namespace vornel::m1::packs {
 // Conversions of the texts that music files carry into UTF-8. Pure
 // functions, any thread.
 
-// Appends the code point as UTF-8; a value that is no Unicode scalar value
-// (a surrogate, or past U+10FFFF) is written as U+FFFD.
-void AppendUtf8(std::string& text, char32_t codePoint);
-
 // UTF-16 code units to UTF-8. Surrogate pairs are joined; a lone or
 // reversed surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view units);
