@@ -419,8 +419,8 @@ TEST(M3uPlaylist, ReadsPlainListsAndDropsPathsThatLeaveTheFolder) {
     EXPECT_EQ(files, (std::vector<std::string>{"01 Title.vgz", "disc 2/02 Stage.vgm", "sub/03 \xE3\x82\xB2.vgm",
                                                "..hidden.vgm"}));
 
-    const std::vector<PlaylistEntry> latin1 = ReadM3uPlaylist("Caf\xE9.vgm\n");
-    ASSERT_EQ(latin1.size(), 1u);
+    const std::vector<PlaylistEntry> latin1 = ReadM3uPlaylist("Caf\xE9.vgm\rTwo.vgm");
+    ASSERT_EQ(latin1.size(), 2u) << "lines may end in a lone CR";
     EXPECT_EQ(latin1[0].file, "Caf\xC3\xA9.vgm");
 }
 

@@ -131,7 +131,8 @@ std::vector<PlaylistEntry> ReadM3uPlaylist(std::string_view text) {
     std::vector<PlaylistEntry> entries;
     std::size_t start = 0;
     while (start < utf8.size()) {
-        const std::size_t end = std::min(utf8.find('\n', start), utf8.size());
+        // Lines end in LF, CRLF or a lone CR.
+        const std::size_t end = std::min(utf8.find_first_of("\r\n", start), utf8.size());
         const std::string_view line = Trimmed(std::string_view(utf8).substr(start, end - start));
         start = end + 1;
         if (line.empty() || line.front() == '#')
