@@ -293,7 +293,10 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormShow() {
     pbVolume->ReadVolume();
     controller_->SetHexMode(settings_.HEXADECIMAL);
-    Theme(settings_.THEME);
+    // A theme that fails to load at start-up is reported once the main
+    // window is up, in a box centred on it, not before it appears.
+    if (const std::optional<ThemeMessage> message = ApplyTheme(settings_.THEME))
+        QTimer::singleShot(0, this, [this, message = *message] { ShowThemeMessage(message); });
     const QScreen* screen = this->screen();
     if (mainPlaceStored_ && screen && screen->virtualGeometry().contains(QPoint(settings_.MAIN_X, settings_.MAIN_Y)))
         move(settings_.MAIN_X, settings_.MAIN_Y);
@@ -322,12 +325,21 @@ void TForm1::FormShow() {
 }
 
 void TForm1::Theme(const QString& name) {
-    if (const std::optional<ThemeMessage> message = themes_.Load(name)) {
-        if (message->icon == ThemeMessage::Icon::Warning)
-            QMessageBox::warning(this, message->caption, message->text);
-        else
-            QMessageBox::critical(this, message->caption, message->text);
-    }
+    if (const std::optional<ThemeMessage> message = ApplyTheme(name))
+        ShowThemeMessage(*message);
+}
+
+void TForm1::ShowThemeMessage(const ThemeMessage& message) {
+    if (closeGate_.Pending())
+        return;
+    if (message.icon == ThemeMessage::Icon::Warning)
+        QMessageBox::warning(this, message.caption, message.text);
+    else
+        QMessageBox::critical(this, message.caption, message.text);
+}
+
+std::optional<ThemeMessage> TForm1::ApplyTheme(const QString& name) {
+    const std::optional<ThemeMessage> message = themes_.Load(name);
     const ThemeData& theme = themes_.current();
     QPalette frame = Shape1->palette();
     frame.setColor(QPalette::Window, ThemeColor(theme.values.MW_FRAMECOLOR));
@@ -341,6 +353,7 @@ void TForm1::Theme(const QString& name) {
     PaintBox1->renderer().SetTheme(theme);
     settings_.THEME = themes_.name();
     RenderStill();
+    return message;
 }
 
 // A frame without scrolling, so that a change shows at once even while the

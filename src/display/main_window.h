@@ -173,6 +173,10 @@ private:
     bool EngineWorkRunning() const;
     static void DismissModalDialogs();
     void RenderStill();
+    // Theme's two halves: load and apply (returning the message of a failed
+    // load), and show such a message.
+    std::optional<ThemeMessage> ApplyTheme(const QString& name);
+    void ShowThemeMessage(const ThemeMessage& message);
     // The main window takes the keyboard back when a dialog it opened closed.
     void RegainFocusAfterDialog();
 

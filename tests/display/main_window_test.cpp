@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace vornel {
 namespace {
@@ -456,6 +457,45 @@ TEST_F(StoredSettingsTest, WithoutItsStoredPlaceTheMainWindowGoesWhereAFirstRunP
 
     Start("MIXING:=ON\r\nLIST:=OFF\r\n");
     EXPECT_EQ(form_->frameGeometry().topLeft(), firstRun.topLeft());
+}
+
+TEST_F(StoredSettingsTest, AThemeThatFailsAtStartUpIsReportedOverTheShownMainWindow) {
+    QDir(folder_.path()).mkpath(QStringLiteral("themes/Broken"));
+    QFile colors(folder_.path() + QStringLiteral("/themes/Broken/colors.ini"));
+    ASSERT_TRUE(colors.open(QIODevice::WriteOnly));
+    colors.write("MW_FRAMECOLOR:=nonsense\r\n");
+    colors.close();
+    QFile settings(folder_.path() + QStringLiteral("/vornel.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("MAIN_X:=150\r\nMAIN_Y:=120\r\nTHEME:=Broken\r\n");
+    settings.close();
+    MainWindowTest::SetUp();
+
+    struct Seen {
+        QString caption;
+        bool mainShown = false;
+        bool ownedByMain = false;
+        QPoint centre;
+    };
+    std::optional<Seen> seen;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || seen)
+            return;
+        seen = Seen{box->windowTitle(), form_->isVisible(), box->parentWidget() == form_.get(),
+                    box->frameGeometry().center()};
+        box->close();
+    });
+    watch.start();
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.has_value(); }));
+    EXPECT_EQ(seen->caption, QStringLiteral("Theme Load Error"));
+    EXPECT_TRUE(seen->mainShown);
+    EXPECT_TRUE(seen->ownedByMain);
+    EXPECT_TRUE(form_->frameGeometry().contains(seen->centre)) << seen->centre.x() << "," << seen->centre.y();
+    EXPECT_EQ(form_->settings().THEME, QString());
 }
 
 TEST(TrayControllerTest, TipRules) {
