@@ -1,5 +1,7 @@
 #include "display/window_docking.h"
 
+#include "display/window_system_place.h"
+
 #include "display/core/window_frame.h"
 
 #include <QEvent>
@@ -29,6 +31,11 @@ constexpr qint64 kStartWait = 3000;
 constexpr int kStartPoll = 50;
 // A resize by the window manager has stopped when no step came for this long.
 constexpr int kResizeSettle = 250;
+// How long after a window manager's last move step the window's real place
+// is checked, and how often a placement it kept its own place against is
+// asked for again before its place is taken as it is.
+constexpr int kMoveSettle = 250;
+constexpr int kMoveRetries = 3;
 
 QMargins FrameMargins(const QWidget* window) {
     return vornel::FrameMargins(window->windowHandle());
@@ -72,6 +79,9 @@ WindowDocking::WindowDocking(const Settings& settings, QObject* parent) : QObjec
     connect(&startTimer_, &QTimer::timeout, this, &WindowDocking::StartPoll);
     resizeTimer_.setSingleShot(true);
     connect(&resizeTimer_, &QTimer::timeout, this, &WindowDocking::ResizeSettled);
+    moveTimer_.setSingleShot(true);
+    moveTimer_.setInterval(kMoveSettle);
+    connect(&moveTimer_, &QTimer::timeout, this, &WindowDocking::MoveSettled);
 }
 
 // A window placed before the window manager has mapped and decorated it may
@@ -336,6 +346,36 @@ void WindowDocking::WindowMoved(int index, bool spontaneous) {
         PlaceWindow(index, snapped.ToQRect());
     if (entry.role == DockRole::Main)
         Carry(snapped);
+    movedIndex_ = index;
+    moveRetries_ = 0;
+    moveTimer_.start();
+}
+
+// Some window managers (xfwm4) ignore a placement asked for during their own
+// move, while Qt takes it as done. Once the move has ended, the window's
+// real place is compared with the program's: the placement is asked for
+// again, and where the window manager still does not follow, the program
+// takes the place the window really has.
+void WindowDocking::MoveSettled() {
+    if (movedIndex_ < 0 || movedIndex_ >= std::ssize(entries_))
+        return;
+    Entry& entry = entries_[movedIndex_];
+    QWidget* window = entry.window;
+    if (!window || !window->isVisible())
+        return;
+    const std::optional<QPoint> real = RealClientOrigin(window);
+    const QPoint wanted = window->geometry().topLeft();
+    if (!real || *real == wanted)
+        return;
+    qCDebug(lcDocking) << "not where it was placed" << window->objectName() << *real << "wanted" << wanted;
+    if (moveRetries_ < kMoveRetries) {
+        ++moveRetries_;
+        RequestClientOrigin(window, wanted);
+        moveTimer_.start();
+        return;
+    }
+    window->setGeometry(QRect(*real, window->size()));
+    entry.known = OuterRect(window);
 }
 
 void WindowDocking::WindowResized(int index, bool spontaneous) {

@@ -83,6 +83,7 @@ private:
     void WindowMoved(int index, bool spontaneous);
     void WindowResized(int index, bool spontaneous);
     void ResizeSettled();
+    void MoveSettled();
     bool SurfaceDrag(int index, QEvent* event);
     void CentreFirstRunGroup();
     void PlaceAtStart();
@@ -94,8 +95,11 @@ private:
     WindowMover surfaceMover_;
     QElapsedTimer clock_;
     QTimer startTimer_;
-    QTimer resizeTimer_; // runs while the window manager resizes the track list
-    QRect resizeBefore_; // its outer rectangle before that resize
+    QTimer resizeTimer_;  // runs while the window manager resizes the track list
+    QRect resizeBefore_;  // its outer rectangle before that resize
+    QTimer moveTimer_;    // runs while the window manager moves a window
+    int movedIndex_ = -1; // that window
+    int moveRetries_ = 0; // placements asked for again since its move ended
     qint64 startUntil_ = 0;
     bool firstRun_ = false;
     bool capturingStart_ = true; // the windows are not shown yet

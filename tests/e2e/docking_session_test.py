@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Docking of the player windows under a real window manager (openbox on an
-X server): a first start lays the three windows out side by side, a drag on
+"""Docking of the player windows under a real window manager (openbox, or
+xfwm4 when named on the command line, on an X server): a first start lays
+the three windows out side by side, a drag on
 the mixer window's surface that ends near the main window makes it flush, a
 title-bar drag by the window manager snaps too, so does resizing the track
 list window by its border, and dragging the main window carries the windows
@@ -17,6 +18,7 @@ import unittest
 from session_support import CAPTION, PlayerFolderSession, wait_for_window, xdotool
 
 PlayerFolderSession.BUILT_PROGRAM_FOLDER = sys.argv.pop(1)
+WINDOW_MANAGER = sys.argv.pop(1) if len(sys.argv) > 1 else "openbox"
 SHOT = os.environ.get("VORNEL_DOCKING_SHOT")  # where to keep a screenshot, if set
 
 
@@ -90,8 +92,8 @@ def moved(rect, dx, dy):
 class DockingSession(PlayerFolderSession, unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.window_manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                                              stderr=subprocess.DEVNULL)
+        command = {"openbox": ["openbox", "--sm-disable"], "xfwm4": ["xfwm4", "--replace"]}[WINDOW_MANAGER]
+        cls.window_manager = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(1)
 
     @classmethod
