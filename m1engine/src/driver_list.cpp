@@ -1,4 +1,5 @@
 #include "driver_list.h"
+#include "trimmed_text.h"
 
 #include <algorithm>
 #include <array>
@@ -11,15 +12,6 @@
 namespace vornel::m1 {
 
 namespace {
-
-std::string_view Trim(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // Up to four fields separated by '|', trimmed; more give a count of five.
 struct Fields {

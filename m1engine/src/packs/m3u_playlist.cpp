@@ -1,6 +1,7 @@
 #include "packs/m3u_playlist.h"
 
 #include "packs/text_encoding.h"
+#include "trimmed_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -8,15 +9,6 @@
 namespace vornel::m1::packs {
 
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && isSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -53,7 +45,7 @@ std::vector<std::string> Fields(std::string_view text) {
 }
 
 int ParseTrack(std::string_view text) {
-    text = Trimmed(text);
+    text = Trim(text);
     if (!text.empty() && text.front() == '$') {
         std::int64_t value = 0;
         text.remove_prefix(1);
@@ -77,7 +69,7 @@ int ParseTrack(std::string_view text) {
 // The file name with '/' between folders; empty when it is absolute, names
 // a drive or climbs out with "..".
 std::string SafeRelativePath(std::string_view name) {
-    std::string path(Trimmed(name));
+    std::string path(Trim(name));
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path.empty() || path.front() == '/' || path.find(':') != std::string::npos)
         return {};
@@ -94,7 +86,7 @@ std::string SafeRelativePath(std::string_view name) {
 } // namespace
 
 int ParsePlaylistTime(std::string_view text) {
-    text = Trimmed(text);
+    text = Trim(text);
     if (text.empty() || text.front() == '-')
         return -1;
     std::int64_t fraction = 0;
@@ -133,7 +125,7 @@ std::vector<PlaylistEntry> ReadM3uPlaylist(std::string_view text) {
     while (start < utf8.size()) {
         // Lines end in LF, CRLF or a lone CR.
         const std::size_t end = std::min(utf8.find_first_of("\r\n", start), utf8.size());
-        const std::string_view line = Trimmed(std::string_view(utf8).substr(start, end - start));
+        const std::string_view line = Trim(std::string_view(utf8).substr(start, end - start));
         start = end + 1;
         if (line.empty() || line.front() == '#')
             continue;
@@ -145,9 +137,9 @@ std::vector<PlaylistEntry> ReadM3uPlaylist(std::string_view text) {
         if (separator != std::string_view::npos) {
             std::vector<std::string> fields = Fields(line.substr(separator + 2));
             fields.resize(std::max<std::size_t>(fields.size(), 6));
-            entry.type = Trimmed(fields[0]);
+            entry.type = Trim(fields[0]);
             entry.trackIndex = ParseTrack(fields[1]);
-            entry.title = Trimmed(fields[2]);
+            entry.title = Trim(fields[2]);
             entry.timeMilliseconds = ParsePlaylistTime(fields[3]);
             entry.loopMilliseconds = ParsePlaylistTime(fields[4]);
             entry.fadeMilliseconds = ParsePlaylistTime(fields[5]);
