@@ -31,11 +31,12 @@ constexpr qint64 kStartWait = 3000;
 constexpr int kStartPoll = 50;
 // A resize by the window manager has stopped when no step came for this long.
 constexpr int kResizeSettle = 250;
-// How long after a window manager's last move step the window's real place
-// is checked, and how often a placement it kept its own place against is
-// asked for again before its place is taken as it is.
-constexpr int kMoveSettle = 250;
-constexpr int kMoveRetries = 3;
+// How long after a window manager's last move step (or the snap of its
+// resize) the window's real place is checked, and how often a placement it
+// kept its own place against is asked for again before its place is taken
+// as it is.
+constexpr int kPlaceCheck = 250;
+constexpr int kPlaceRetries = 3;
 
 QMargins FrameMargins(const QWidget* window) {
     return vornel::FrameMargins(window->windowHandle());
@@ -79,9 +80,9 @@ WindowDocking::WindowDocking(const Settings& settings, QObject* parent) : QObjec
     connect(&startTimer_, &QTimer::timeout, this, &WindowDocking::StartPoll);
     resizeTimer_.setSingleShot(true);
     connect(&resizeTimer_, &QTimer::timeout, this, &WindowDocking::ResizeSettled);
-    moveTimer_.setSingleShot(true);
-    moveTimer_.setInterval(kMoveSettle);
-    connect(&moveTimer_, &QTimer::timeout, this, &WindowDocking::MoveSettled);
+    placeCheckTimer_.setSingleShot(true);
+    placeCheckTimer_.setInterval(kPlaceCheck);
+    connect(&placeCheckTimer_, &QTimer::timeout, this, &WindowDocking::CheckRealPlace);
 }
 
 // A window placed before the window manager has mapped and decorated it may
@@ -346,36 +347,41 @@ void WindowDocking::WindowMoved(int index, bool spontaneous) {
         PlaceWindow(index, snapped.ToQRect());
     if (entry.role == DockRole::Main)
         Carry(snapped);
-    movedIndex_ = index;
-    moveRetries_ = 0;
-    moveTimer_.start();
+    CheckRealPlaceSoon(index);
 }
 
 // Some window managers (xfwm4) ignore a placement asked for during their own
-// move, while Qt takes it as done. Once the move has ended, the window's
-// real place is compared with the program's: the placement is asked for
-// again, and where the window manager still does not follow, the program
-// takes the place the window really has.
-void WindowDocking::MoveSettled() {
-    if (movedIndex_ < 0 || movedIndex_ >= std::ssize(entries_))
+// move or resize, while Qt takes it as done. Once the move or resize has
+// ended, the window's real place is compared with the program's: the
+// placement is asked for again, and where the window manager still does not
+// follow, the program takes the place the window really has.
+void WindowDocking::CheckRealPlace() {
+    if (checkedIndex_ < 0 || checkedIndex_ >= std::ssize(entries_))
         return;
-    Entry& entry = entries_[movedIndex_];
+    Entry& entry = entries_[checkedIndex_];
     QWidget* window = entry.window;
     if (!window || !window->isVisible())
         return;
-    const std::optional<QPoint> real = RealClientOrigin(window);
-    const QPoint wanted = window->geometry().topLeft();
+    const std::optional<QRect> real = RealClientRect(window);
+    const QRect wanted = window->geometry();
     if (!real || *real == wanted)
         return;
     qCDebug(lcDocking) << "not where it was placed" << window->objectName() << *real << "wanted" << wanted;
-    if (moveRetries_ < kMoveRetries) {
-        ++moveRetries_;
-        RequestClientOrigin(window, wanted);
-        moveTimer_.start();
+    if (checkRetries_ < kPlaceRetries) {
+        ++checkRetries_;
+        RequestClientRect(window, wanted);
+        placeCheckTimer_.start();
         return;
     }
-    window->setGeometry(QRect(*real, window->size()));
+    window->setGeometry(*real);
     entry.known = OuterRect(window);
+    entry.knownClientSize = window->size();
+}
+
+void WindowDocking::CheckRealPlaceSoon(int index) {
+    checkedIndex_ = index;
+    checkRetries_ = 0;
+    placeCheckTimer_.start();
 }
 
 void WindowDocking::WindowResized(int index, bool spontaneous) {
@@ -413,6 +419,7 @@ void WindowDocking::ResizeSettled() {
     const WindowRect snapped = SnapSizing(RectOf(frame), edge, Snapshot(), index, WorkArea(window));
     if (snapped.ToQRect() != frame)
         PlaceWindow(index, snapped.ToQRect());
+    CheckRealPlaceSoon(index);
 }
 
 bool WindowDocking::SurfaceDrag(int index, QEvent* event) {

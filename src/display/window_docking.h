@@ -83,7 +83,8 @@ private:
     void WindowMoved(int index, bool spontaneous);
     void WindowResized(int index, bool spontaneous);
     void ResizeSettled();
-    void MoveSettled();
+    void CheckRealPlace();
+    void CheckRealPlaceSoon(int index);
     bool SurfaceDrag(int index, QEvent* event);
     void CentreFirstRunGroup();
     void PlaceAtStart();
@@ -95,11 +96,11 @@ private:
     WindowMover surfaceMover_;
     QElapsedTimer clock_;
     QTimer startTimer_;
-    QTimer resizeTimer_;  // runs while the window manager resizes the track list
-    QRect resizeBefore_;  // its outer rectangle before that resize
-    QTimer moveTimer_;    // runs while the window manager moves a window
-    int movedIndex_ = -1; // that window
-    int moveRetries_ = 0; // placements asked for again since its move ended
+    QTimer resizeTimer_;     // runs while the window manager resizes the track list
+    QRect resizeBefore_;     // its outer rectangle before that resize
+    QTimer placeCheckTimer_; // runs after a window manager's move or resize
+    int checkedIndex_ = -1;  // the window it moved or resized
+    int checkRetries_ = 0;   // placements asked for again since then
     qint64 startUntil_ = 0;
     bool firstRun_ = false;
     bool capturingStart_ = true; // the windows are not shown yet

@@ -12,39 +12,51 @@ namespace vornel {
 
 namespace {
 
-xcb_connection_t* X11Connection() {
+xcb_connection_t* X11Connection(const QWidget* window) {
     const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
+    if (!x11 || !window || !window->windowHandle())
+        return nullptr;
+    return x11->connection();
 }
 
 } // namespace
 
-std::optional<QPoint> RealClientOrigin(const QWidget* window) {
-    xcb_connection_t* connection = X11Connection();
-    if (!connection || !window || !window->windowHandle())
+std::optional<QRect> RealClientRect(const QWidget* window) {
+    xcb_connection_t* connection = X11Connection(window);
+    if (!connection)
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!screen)
         return std::nullopt;
-    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, id, screen->root, 0, 0), nullptr);
-    if (!reply)
-        return std::nullopt;
-    const QPoint origin(reply->dst_x, reply->dst_y);
-    std::free(reply);
-    // Qt works in device-independent pixels.
-    return origin / window->devicePixelRatioF();
+    const auto originCookie = xcb_translate_coordinates(connection, id, screen->root, 0, 0);
+    const auto geometryCookie = xcb_get_geometry(connection, id);
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(connection, originCookie, nullptr);
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, geometryCookie, nullptr);
+    std::optional<QRect> rect;
+    if (origin && geometry) {
+        // Qt works in device-independent pixels.
+        const qreal ratio = window->devicePixelRatioF();
+        rect = QRect(QPoint(origin->dst_x, origin->dst_y) / ratio, QSize(geometry->width, geometry->height) / ratio);
+    }
+    std::free(origin);
+    std::free(geometry);
+    return rect;
 }
 
-void RequestClientOrigin(const QWidget* window, QPoint origin) {
-    xcb_connection_t* connection = X11Connection();
-    if (!connection || !window || !window->windowHandle())
+void RequestClientRect(const QWidget* window, const QRect& rect) {
+    xcb_connection_t* connection = X11Connection(window);
+    if (!connection)
         return;
-    const QPoint device = origin * window->devicePixelRatioF();
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(device.x()), static_cast<std::uint32_t>(device.y())};
+    const qreal ratio = window->devicePixelRatioF();
+    const QPoint origin = rect.topLeft() * ratio;
+    const QSize size = rect.size() * ratio;
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(origin.x()), static_cast<std::uint32_t>(origin.y()),
+                                    static_cast<std::uint32_t>(size.width()),
+                                    static_cast<std::uint32_t>(size.height())};
     xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()),
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
     xcb_flush(connection);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPoint>
+#include <QRect>
 
 #include <optional>
 
@@ -8,14 +8,15 @@ class QWidget;
 
 namespace vornel {
 
-// Where the window system really has a top-level window's client area, in
-// screen coordinates, asked from the X server. Qt takes a placement it asked
-// for as done at once; a window manager in the middle of its own move may
-// ignore it. Empty where the platform is not X11. GUI thread only.
-std::optional<QPoint> RealClientOrigin(const QWidget* window);
+// Where and how large the window system really has a top-level window's
+// client area, in screen coordinates, asked from the X server. Qt takes a
+// placement it asked for as done at once; a window manager in the middle of
+// its own move or resize may ignore it. Empty where the platform is not
+// X11. GUI thread only.
+std::optional<QRect> RealClientRect(const QWidget* window);
 
 // Asks the window manager once more to put the window's client area at
-// `origin`, also when Qt believes it is there already. X11 only.
-void RequestClientOrigin(const QWidget* window, QPoint origin);
+// `rect`, also when Qt believes it is there already. X11 only.
+void RequestClientRect(const QWidget* window, const QRect& rect);
 
 } // namespace vornel
