@@ -71,11 +71,16 @@ int main(int argc, char* argv[]) {
     // The desktop groups the windows under the menu entry vornel.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("vornel"));
     // The lock is taken before any window exists. With several instances
-    // allowed, a copy that finds the lock taken runs without it.
+    // allowed, a copy that finds the lock taken runs without it and takes it
+    // once its holder has ended, so that a later start with several
+    // instances no longer allowed still finds a running copy to raise.
     SingleInstance instance(kInstanceLockName);
-    if (!instance.TryLock() && !allowMultiInstance) {
-        instance.AskRunningInstanceToRaise();
-        return 0;
+    if (!instance.TryLock()) {
+        if (!allowMultiInstance) {
+            instance.AskRunningInstanceToRaise();
+            return 0;
+        }
+        instance.TakeLockWhenFree();
     }
     RemoveStaleTemporaries(folders.program, /*otherCopiesMayRun=*/allowMultiInstance);
 

@@ -255,9 +255,28 @@ void EngineEventHandler::AnswerWavNameRequest(char* data, const WavNameInputs& p
         inputs.GameTitle = context_.catalogue.at(game).GameTitle;
     }
     inputs.SetName = context_.engine.text(ENGINE_INFO_SET_NAME, game);
-    if (!WriteEngineText(data, BuildWavPath(inputs)))
-        qCWarning(lcEngineEvents) << "WAV path too long for the engine's buffer";
+    const QString path = BuildWavPath(inputs);
+    QString problem = WavFileProblem(path);
+    if (!WriteEngineText(data, path))
+        problem = QStringLiteral("the path is too long for the engine");
     context_.engine.set_info_str(ENGINE_SET_WAV_PATH, data, 0, 0, 0);
+    if (!problem.isEmpty())
+        qCWarning(lcEngineEvents).noquote() << "cannot record" << path << "-" << problem;
+    if (OnGuiThread()) {
+        ShowWavFileState(problem.isEmpty());
+    } else if (guiContext_) {
+        const bool writable = problem.isEmpty();
+        QMetaObject::invokeMethod(
+            guiContext_.data(), [this, writable] { ShowWavFileState(writable); }, Qt::QueuedConnection);
+    }
+}
+
+void EngineEventHandler::ShowWavFileState(bool writable) {
+    // Logging may have been switched off, or the program be closing, by the
+    // time a posted state arrives.
+    if (shuttingDown_ || !context_.player.Recording)
+        return;
+    context_.view.SetCaption(writable ? WavLoggingCaption(true) : WavLoggingFailedCaption());
 }
 
 void EngineEventHandler::RefreshSnapshot() {

@@ -96,6 +96,9 @@ private:
     void MeasureLevels(const void* data, int count, bool onGui);
     int AnswerRomRequest(char* data, const QStringList& romDirs);
     void AnswerWavNameRequest(char* data, const WavNameInputs& inputs);
+    // The caption tells whether the file of the song now recorded can be
+    // written. GUI thread.
+    void ShowWavFileState(bool writable);
     WavNameInputs CurrentWavNameInputs() const;
     void ShowRomLoadFailure();
     void ApplyErrorText(const QString& text);

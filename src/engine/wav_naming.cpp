@@ -1,14 +1,21 @@
 #include "engine/wav_naming.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace vornel {
 
 namespace {
 
-// Longest file name stem kept, in characters and in UTF-8 bytes: with ".wav"
-// appended the name stays within the 255-byte limit of common file systems.
-constexpr qsizetype MaxStemLength = 250;
+// Longest file name the file systems in use take, in bytes of UTF-8.
+constexpr qsizetype MaxFileNameBytes = 255;
+// Room kept for the suffix the engine adds to the name while it writes the
+// file (".part"), so that its temporary name fits as well.
+constexpr qsizetype TemporarySuffixBytes = 5;
+const QString WavExtension = QStringLiteral(".wav");
+// Longest name before ".wav", in bytes. It is below 250 bytes, so the name
+// also keeps at most its first 250 characters.
+constexpr qsizetype MaxStemBytes = MaxFileNameBytes - TemporarySuffixBytes - 4;
 
 QString ThreeDigits(int value) {
     return QString::asprintf("%.3d", value);
@@ -38,27 +45,22 @@ QString ReplaceUnsafeCharacters(QString name) {
     return name;
 }
 
-// The first MaxStemLength characters, shortened further (at a character
-// boundary) while the UTF-8 form is longer than MaxStemLength bytes.
+// The longest start of `name` that fits MaxStemBytes in UTF-8, cut between
+// whole characters: never inside a surrogate pair.
 QString CutName(const QString& name) {
-    qsizetype end = qMin(name.size(), MaxStemLength);
     qsizetype bytes = 0;
-    for (qsizetype i = 0; i < end; ++i) {
-        const char32_t c = name.at(i).unicode();
-        int size = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-        qsizetype next = i + 1;
-        if (name.at(i).isHighSurrogate() && next < name.size() && name.at(next).isLowSurrogate()) {
-            size = 4;
-            ++next;
-        }
-        if (bytes + size > MaxStemLength || next > end) {
-            end = i;
+    qsizetype i = 0;
+    while (i < name.size()) {
+        const char16_t c = name.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
+        // A lone surrogate is written as a 3-byte replacement character.
+        const qsizetype size = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        if (bytes + size > MaxStemBytes)
             break;
-        }
         bytes += size;
-        i = next - 1;
+        i += pair ? 2 : 1;
     }
-    return name.left(end);
+    return name.left(i);
 }
 
 QString SchemeName(const WavNameInputs& inputs) {
@@ -69,7 +71,7 @@ QString SchemeName(const WavNameInputs& inputs) {
     name.replace(QStringLiteral("%TNUM"), ThreeDigits(inputs.CurSong));
     name.replace(QStringLiteral("%SDSC"), inputs.SongTitle);
     name.replace(QStringLiteral("%ORDR"), ListOrder(inputs));
-    return CutName(ReplaceUnsafeCharacters(name));
+    return ReplaceUnsafeCharacters(name);
 }
 
 } // namespace
@@ -80,11 +82,27 @@ QString BuildWavPath(const WavNameInputs& inputs) {
                              : ReplaceUnsafeCharacters(inputs.SetName) + QLatin1Char('-') + ThreeDigits(inputs.CurSong);
     // An empty WAV_PATH means the program folder, never the file system root.
     const QString folder = QDir(inputs.ProgramFolder).absoluteFilePath(inputs.WavPath);
-    return QDir::cleanPath(folder + QLatin1Char('/') + name + QStringLiteral(".wav"));
+    return QDir::cleanPath(folder + QLatin1Char('/') + CutName(name) + WavExtension);
+}
+
+QString WavFileProblem(const QString& path) {
+    const QFileInfo file(path);
+    const QFileInfo folder(file.path());
+    if (!folder.isDir())
+        return QStringLiteral("the folder %1 does not exist").arg(folder.filePath());
+    if (!folder.isWritable())
+        return QStringLiteral("the folder %1 cannot be written").arg(folder.filePath());
+    if (file.fileName().toUtf8().size() + TemporarySuffixBytes > MaxFileNameBytes)
+        return QStringLiteral("the file name is too long");
+    return {};
 }
 
 QString WavLoggingCaption(bool recording) {
     return recording ? QStringLiteral("Vornel v0.60a14 - [Wave Logging]") : QStringLiteral("Vornel v0.60a14");
+}
+
+QString WavLoggingFailedCaption() {
+    return QStringLiteral("Vornel v0.60a14 - [Wave Logging failed]");
 }
 
 } // namespace vornel

@@ -24,11 +24,20 @@ struct WavNameInputs {
 };
 
 // The absolute path of the next WAV file: the user's scheme when a track list
-// is loaded and the scheme is switched on, otherwise <set>-<song>.wav. Pure;
-// safe on any thread.
+// is loaded and the scheme is switched on, otherwise <set>-<song>.wav. The
+// name is cut at whole characters so that it and the engine's temporary name
+// beside it fit the 255-byte limit of file names. Pure; safe on any thread.
 QString BuildWavPath(const WavNameInputs& inputs);
+
+// Why the engine cannot create the WAV file at `path` (its folder is missing
+// or read-only, or the name leaves no room for the engine's temporary
+// suffix), or an empty text when nothing stands in the way.
+QString WavFileProblem(const QString& path);
 
 // The main window's caption with WAV logging on or off.
 QString WavLoggingCaption(bool recording);
+// The caption while WAV logging is on but the current song's file cannot be
+// written.
+QString WavLoggingFailedCaption();
 
 } // namespace vornel

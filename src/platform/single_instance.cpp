@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -44,6 +45,19 @@ bool SingleInstance::TryLock() {
     lock_ = std::move(lock);
     Listen();
     return true;
+}
+
+void SingleInstance::TakeLockWhenFree(int intervalMs) {
+    if (lock_ || retry_)
+        return;
+    retry_ = new QTimer(this);
+    connect(retry_, &QTimer::timeout, this, [this] {
+        if (!TryLock())
+            return;
+        retry_->deleteLater();
+        retry_ = nullptr;
+    });
+    retry_->start(intervalMs);
 }
 
 void SingleInstance::AskRunningInstanceToRaise() {
@@ -90,6 +104,8 @@ void SingleInstance::Listen() {
 }
 
 void SingleInstance::Release() {
+    delete retry_;
+    retry_ = nullptr;
     if (server_) {
         server_->close();
         delete server_;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLocalServer;
+class QTimer;
 
 namespace vornel {
 
@@ -25,6 +26,14 @@ public:
     // taken over) and starts listening for raise requests. Returns false
     // when another running instance holds it.
     bool TryLock();
+
+    // For a copy that runs without the lock (several copies allowed): tries
+    // again every intervalMs until the lock is free, then holds it and
+    // answers raise requests, so that a later start that must not run beside
+    // another copy finds a holder. Needs the event loop.
+    void TakeLockWhenFree(int intervalMs = 1000);
+
+    bool HoldsLock() const { return lock_ != nullptr; }
 
     // Asks the instance holding the lock to raise its window. It may not be
     // reachable yet (still starting) or may ignore the request.
@@ -48,6 +57,7 @@ private:
     QString serverName_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer* server_ = nullptr;
+    QTimer* retry_ = nullptr;
     std::function<void()> onRaiseRequest_;
     bool raiseRequestWaiting_ = false;
 };

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -125,6 +126,43 @@ TEST_F(EventHandlerFixture, WavNameRequestWritesThePathAndHandsItBack) {
     const QString expected = QDir::cleanPath(Folder() + QStringLiteral("waves")) + QStringLiteral("/-007.wav");
     EXPECT_EQ(lastBuffer, expected);
     EXPECT_EQ(Recorder().Calls().last(), QStringLiteral("set_info_str 16 ") + expected);
+}
+
+TEST_F(EventHandlerFixture, ARecordingThatCannotBeWrittenShowsInTheCaption) {
+    // Named on the GUI thread and on the engine's own thread alike.
+    const auto askFromAnotherThread = [] {
+        std::thread engineThread([] {
+            std::vector<char> buffer(M1SND_PATH_BUFFER_SIZE, '\0');
+            EngineEventHandler::EngineEvent(nullptr, ENGINE_MSG_WAV_NAME_REQUEST, buffer.data(), 0);
+        });
+        engineThread.join();
+        QCoreApplication::processEvents();
+    };
+    const auto askOnGui = [this] { Send(ENGINE_MSG_WAV_NAME_REQUEST); };
+    for (const auto& ask : {std::function<void()>(askOnGui), std::function<void()>(askFromAnotherThread)}) {
+        player.Recording = true;
+        player.CurSong = 7;
+        view.caption = WavLoggingCaption(true);
+        settings.WAV_PATH = QStringLiteral("missing");
+        handler.RefreshSnapshot();
+        ask();
+        EXPECT_EQ(view.caption, QStringLiteral("Vornel v0.60a14 - [Wave Logging failed]"));
+
+        // The next song's file can be written again.
+        MakeFile(QStringLiteral("waves/keep"));
+        settings.WAV_PATH = QStringLiteral("waves");
+        handler.RefreshSnapshot();
+        ask();
+        EXPECT_EQ(view.caption, QStringLiteral("Vornel v0.60a14 - [Wave Logging]"));
+
+        // Logging switched off: the caption is no longer about recording.
+        player.Recording = false;
+        view.caption = WavLoggingCaption(false);
+        settings.WAV_PATH = QStringLiteral("missing");
+        handler.RefreshSnapshot();
+        ask();
+        EXPECT_EQ(view.caption, QStringLiteral("Vornel v0.60a14"));
+    }
 }
 
 TEST_F(EventHandlerFixture, OffThreadEventsMeasureAtOnceAndPostTheRest) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +52,33 @@ TEST_F(SingleInstanceFixture, OnlyOneHolderAndRaiseRequestsWaitForTheHandler) {
     first.Release();
     SingleInstance fourth(name);
     EXPECT_TRUE(fourth.TryLock());
+}
+
+TEST_F(SingleInstanceFixture, ACopyRunningWithoutTheLockTakesItOnceItsHolderEnds) {
+    // A and B run side by side (several copies allowed); A ends.
+    auto a = std::make_unique<SingleInstance>(name);
+    ASSERT_TRUE(a->TryLock());
+    SingleInstance b(name);
+    ASSERT_FALSE(b.TryLock());
+    b.TakeLockWhenFree(10);
+    int raiseRequests = 0;
+    b.SetRaiseHandler([&raiseRequests] { ++raiseRequests; });
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(b.HoldsLock());
+    a.reset();
+
+    QElapsedTimer waited;
+    waited.start();
+    while (!b.HoldsLock() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(b.HoldsLock());
+
+    // C, started with several copies no longer allowed, finds B and raises it.
+    SingleInstance c(name);
+    EXPECT_FALSE(c.TryLock());
+    c.AskRunningInstanceToRaise();
+    WaitFor(raiseRequests, 1);
+    EXPECT_EQ(raiseRequests, 1);
 }
 
 TEST_F(SingleInstanceFixture, ALockLeftByAKilledInstanceIsTakenOver) {

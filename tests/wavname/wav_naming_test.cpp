@@ -1,5 +1,9 @@
 #include "engine/wav_naming.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace vornel {
@@ -78,28 +82,50 @@ TEST(BuildWavPath, ReplacementsRunInOrderOverEarlierResults) {
     EXPECT_EQ(BuildWavPath(inputs), QStringLiteral("/music/waves/a_b_c_d_e_f_g_h_i_j.wav"));
 }
 
-TEST(BuildWavPath, LongNamesAreCutBeforeTheExtension) {
-    WavNameInputs inputs = SchemeInputs();
-    inputs.WavFilenameFormat = QString(300, QLatin1Char('a'));
-    EXPECT_EQ(BuildWavPath(inputs),
-              QStringLiteral("/music/waves/") + QString(250, QLatin1Char('a')) + QStringLiteral(".wav"));
+TEST(BuildWavPath, LongNamesFitTheFileSystemBesideTheEngineTemporaryName) {
+    // The engine writes <name>.part first and renames it: both names must
+    // fit the 255-byte limit, cut between whole characters before ".wav".
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct {
+        const char* what;
+        QString format;
+        qsizetype stemBytes;
+    } cases[] = {
+        {"ASCII", QString(300, QLatin1Char('a')), 246},
+        {"250 ASCII characters", QString(250, QLatin1Char('a')), 246},
+        {"Japanese", QString(250, QChar(0x66F2)), 246},
+        {"two-byte", QString(200, QChar(0x00E9)), 246},
+        {"surrogate pairs", QStringLiteral("abc") + QString::fromUtf8("\xF0\x9F\x8E\xB5").repeated(130), 3 + 60 * 4},
+    };
+    for (const auto& c : cases) {
+        WavNameInputs inputs = SchemeInputs();
+        inputs.WavPath = folder.path();
+        inputs.WavFilenameFormat = c.format;
+        const QString path = BuildWavPath(inputs);
+        const QString name = QFileInfo(path).fileName();
+        ASSERT_TRUE(name.endsWith(QStringLiteral(".wav"))) << c.what;
+        const QString stem = name.chopped(4);
+        EXPECT_TRUE(stem.isValidUtf16()) << c.what;
+        EXPECT_TRUE(c.format.startsWith(stem)) << c.what;
+        EXPECT_EQ(stem.toUtf8().size(), c.stemBytes) << c.what;
+        EXPECT_TRUE(WavFileProblem(path).isEmpty()) << c.what;
 
-    inputs.WavFilenameFormat = QString(249, QLatin1Char('a')) + QStringLiteral("%TNUM");
-    EXPECT_EQ(BuildWavPath(inputs),
-              QStringLiteral("/music/waves/") + QString(249, QLatin1Char('a')) + QStringLiteral("0.wav"));
+        QFile part(path + QStringLiteral(".part"));
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly)) << c.what << ": " << part.errorString().toStdString();
+        part.close();
+        EXPECT_TRUE(part.rename(path)) << c.what;
+        QFile::remove(path); // the next case may give the same name
+    }
+}
 
-    // Non-ASCII names also stay within 250 bytes, cut at whole characters.
-    inputs.WavFilenameFormat = QString(200, QChar(0x00E9));
-    QString name = BuildWavPath(inputs).section(QLatin1Char('/'), -1);
-    EXPECT_EQ(name, QString(125, QChar(0x00E9)) + QStringLiteral(".wav"));
-
-    // A cut at 250 UTF-16 units would also split a surrogate pair here.
-    inputs.WavFilenameFormat = QStringLiteral("abc");
-    for (int i = 0; i < 130; ++i)
-        inputs.WavFilenameFormat += QStringLiteral("\U0001F3B5");
-    name = BuildWavPath(inputs).section(QLatin1Char('/'), -1);
-    EXPECT_EQ(name.toUtf8().size(), 3 + 61 * 4 + 4);
-    EXPECT_TRUE(name.chopped(4).isValidUtf16());
+TEST(WavFileProblem, MissingFolderAndOverlongNames) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_TRUE(WavFileProblem(folder.filePath(QStringLiteral("song.wav"))).isEmpty());
+    EXPECT_FALSE(WavFileProblem(folder.filePath(QStringLiteral("missing/song.wav"))).isEmpty());
+    // 251 bytes fit alone, but not with the engine's ".part".
+    EXPECT_FALSE(WavFileProblem(folder.filePath(QString(247, QLatin1Char('a')) + QStringLiteral(".wav"))).isEmpty());
 }
 
 TEST(BuildWavPath, RelativeFoldersCountFromTheProgramFolder) {
