@@ -75,14 +75,18 @@ class PlayerFolderSession:
         shutil.rmtree(self.folder, ignore_errors=True)
         shutil.rmtree(self.runtime, ignore_errors=True)
 
-    def start(self):
+    def launch(self, errors=subprocess.DEVNULL):
+        """Starts a copy of the player from the test's folder."""
         environment = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, SDL_AUDIODRIVER="dummy", LANG="C.UTF-8")
         environment.pop("QT_QPA_PLATFORM", None)
+        return subprocess.Popen([os.path.join(self.folder, "vornel")], env=environment, stdout=subprocess.DEVNULL,
+                                stderr=errors)
+
+    def start(self):
         log = os.path.join(self.runtime, "stderr.txt")
         for attempt in range(2):
             with open(log, "w", encoding="utf-8") as errors:
-                self.player = subprocess.Popen([os.path.join(self.folder, "vornel")], env=environment,
-                                               stdout=subprocess.DEVNULL, stderr=errors)
+                self.player = self.launch(errors)
             try:
                 self.player.wait(timeout=1.5)
             except subprocess.TimeoutExpired:

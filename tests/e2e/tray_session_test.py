@@ -7,8 +7,10 @@ Twenty times: minimise (Ctrl+W, or the window manager's minimise), then a
 click on the tray icon brings back the main window with the track list and
 the mixer, the icon goes and the main window has the keyboard. A click on
 each player window gives that window the keyboard, and after a game is
-chosen in the ROM browser the keyboard is with a player window again.
+chosen in the ROM browser the keyboard is with a player window again. A
+second start restores a copy that sits in the tray.
 """
+import os
 import re
 import subprocess
 import sys
@@ -20,7 +22,7 @@ from session_support import CAPTION, PlayerFolderSession, wait_for_window, xdoto
 PlayerFolderSession.BUILT_PROGRAM_FOLDER = sys.argv.pop(1)
 WINDOW_MANAGER = sys.argv.pop(1)
 PLAYER_WINDOWS = f"^({re.escape(CAPTION)}|Track List|Mixer)$"
-ROUNDS = 20
+ROUNDS = int(os.environ.get("VORNEL_TRAY_ROUNDS", "20"))
 
 
 def visible_player_windows():
@@ -82,6 +84,16 @@ class TraySession(PlayerFolderSession, unittest.TestCase):
         for name in ("Track List", "Mixer", CAPTION, "Mixer", CAPTION):
             self.click_window(wait_for_window(name))
             self.assertEqual(eventually(focused_window, name), name, f"a click on {name}")
+
+        # A second start restores the copy that sits in the tray.
+        main = wait_for_window(CAPTION)
+        self.click_window(main)
+        eventually(focused_window, CAPTION)
+        xdotool("key", "ctrl+w")
+        self.assertEqual(eventually(visible_player_windows, []), [])
+        self.assertEqual(self.launch().wait(timeout=30), 0)  # it asked the first copy and ended
+        self.assertEqual(eventually(visible_player_windows, everything), everything)
+        self.assertIsNone(eventually(tray_icon, None))
 
         for round_number in range(1, ROUNDS + 1):
             with self.subTest(round=round_number):
