@@ -40,7 +40,8 @@ int Engine::init(m1snd_event_handler handler) {
     // The list is read once per start; its problems go to standard error,
     // each once, so whoever maintains the list can find the line.
     for (const DriverListMessage& message : drivers.messages)
-        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), message.line, message.text.c_str());
+        std::fprintf(stderr, "%s:%d: %s\n", (message.file.empty() ? path : message.file).c_str(), message.line,
+                     message.text.c_str());
     Lock lock(mutex_);
     unloadLocked();
     sink_.close();
