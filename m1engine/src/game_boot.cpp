@@ -1,6 +1,7 @@
 #include "game_boot.h"
 
 #include "demo_board.h"
+#include "packs/pack_board.h"
 #include "sound_program.h"
 
 namespace vornel::m1 {
@@ -21,7 +22,11 @@ BootResult BootGame(const GameInfo& game, const BoardInfo& board, const std::vec
         if (!problem.empty())
             result.errors.push_back(rom.name + ": " + problem);
     }
-    if (result.errors.empty())
+    if (!result.errors.empty())
+        return result;
+    if (board.pack)
+        result.board = PackBoard::Open(game, std::move(loaded.files), sampleRate, result.errors);
+    else
         result.board =
             std::make_unique<DemoBoard>(game, board, std::move(loaded.files), std::move(samples), sampleRate);
     return result;

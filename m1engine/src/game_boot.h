@@ -17,8 +17,8 @@ struct BootResult {
 };
 
 // Reads the game's ROM files from the archives, checks what the board will
-// play (each sound program with its songs and the sample ROM) and makes the
-// board for that sample rate.
+// play (each sound program with its songs and the sample ROM, or each music
+// file of a pack) and makes the board for that sample rate.
 BootResult BootGame(const GameInfo& game, const BoardInfo& board, const std::vector<ArchiveLocation>& archives,
                     int sampleRate);
 
