@@ -84,6 +84,7 @@ std::vector<std::uint8_t> RomFor(const GameInfo& game, int index) {
         return BuildSamples({tone}, rom.size);
     }
     case RomRole::Data:
+    case RomRole::Music: // no music file: a pack's boot must fail cleanly
         break;
     }
     return std::vector<std::uint8_t>(rom.size, 0x5A);

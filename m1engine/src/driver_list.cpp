@@ -68,7 +68,7 @@ bool ReadVoice(std::string_view text, VoiceKind& kind) {
 }
 
 bool ReadRole(std::string_view text, RomRole& role) {
-    for (RomRole candidate : {RomRole::Program, RomRole::Samples, RomRole::Data}) {
+    for (RomRole candidate : {RomRole::Program, RomRole::Samples, RomRole::Data, RomRole::Music}) {
         if (text == RomRoleName(candidate)) {
             role = candidate;
             return true;
@@ -82,6 +82,19 @@ bool LessNoCase(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [&](char x, char y) { return lower(x) < lower(y); });
+}
+
+// The number of the pack board with the system and hardware of `wanted`,
+// added to the list when it has none.
+int PackBoardNumber(DriverList& list, const BoardInfo& wanted) {
+    int number = firstPackBoard;
+    for (auto board = list.boards.lower_bound(firstPackBoard); board != list.boards.end(); ++board) {
+        if (board->second.system == wanted.system && board->second.hardware == wanted.hardware)
+            return board->first;
+        number = board->first + 1;
+    }
+    list.boards[number] = wanted;
+    return number;
 }
 
 class Parser {
@@ -125,7 +138,7 @@ private:
         sources_.reserve(sections);
     }
 
-    void message(int line, std::string text) { list_.messages.push_back({line, std::move(text)}); }
+    void message(int line, std::string text) { list_.messages.push_back({line, std::move(text), {}}); }
     void message(std::string text) { message(line_, std::move(text)); }
 
     void parseLine(std::string_view line) {
@@ -180,6 +193,10 @@ private:
             }
             game_ = GameInfo();
             game_.setName = std::string(name);
+            pack_ = false;
+            packBoard_ = BoardInfo();
+            packBoard_.pack = true;
+            packLines_.clear();
             source_ = {line_, 0};
             romLines_.clear();
             songLines_.clear();
@@ -224,7 +241,11 @@ private:
         } else if (key == "maker") {
             game_.maker = value;
         } else if (key == "board") {
-            good = ReadInt(value, 0, 65535, game_.board);
+            pack_ = value == "pack";
+            good = pack_ || ReadInt(value, 0, 65535, game_.board);
+        } else if (key == "system" || key == "hardware") {
+            (key == "system" ? packBoard_.system : packBoard_.hardware) = value;
+            packLines_.push_back(line_);
         } else if (key == "default song") {
             good = ReadInt(value, 0, 65535, game_.defaultSong);
         } else if (key == "highest song") {
@@ -328,6 +349,11 @@ private:
         const auto drop = [this](int line, const std::string& problem) {
             message(line, "game " + game_.setName + " dropped: " + problem);
         };
+        if (!pack_) {
+            for (int line : packLines_)
+                message(line, "system and hardware belong to a pack game");
+        }
+        const RomRole songRole = pack_ ? RomRole::Music : RomRole::Program;
         const std::vector<std::size_t> romsByName = dropRepeatedRoms();
         if (game_.roms.empty())
             return drop(source_.line, "no ROM files");
@@ -358,9 +384,9 @@ private:
                 [this](std::size_t index, std::string_view name) { return LessNoCase(game_.roms[index].name, name); });
             if (rom == romsByName.end() || LessNoCase(romName, game_.roms[*rom].name))
                 return drop(line, "song " + std::to_string(song.number) + " names a ROM file the game does not list");
-            if (game_.roms[*rom].role != RomRole::Program)
-                return drop(line,
-                            "song " + std::to_string(song.number) + " names a ROM file that is not a sound program");
+            if (game_.roms[*rom].role != songRole)
+                return drop(line, "song " + std::to_string(song.number) + " names a ROM file that is not a " +
+                                      (pack_ ? "music file" : "sound program"));
             song.rom = static_cast<int>(*rom);
             songs.push_back(std::move(song));
         }
@@ -371,6 +397,8 @@ private:
                 return drop(source_.line, "no line for song " + std::to_string(number));
         }
         game_.songs = std::move(songs);
+        if (pack_)
+            game_.board = PackBoardNumber(list_, packBoard_);
         // Kept for the whole run: no room for ROM lines that will not come.
         game_.roms.shrink_to_fit();
         list_.gameBySetName.emplace(game_.setName, static_cast<int>(list_.games.size()));
@@ -427,6 +455,9 @@ private:
     int boardNumber_ = 0;
     int boardLine_ = 0;
     GameInfo game_;
+    bool pack_ = false;
+    BoardInfo packBoard_;        // the pack game's system and hardware
+    std::vector<int> packLines_; // of its system and hardware lines
     GameSource source_;
     std::vector<int> romLines_;
     std::vector<int> songLines_;
@@ -484,8 +515,34 @@ DriverList LoadDriverList(const std::string& path) {
     return list;
 }
 
+void AppendPackGames(DriverList& list, DriverList packs, const std::string& file) {
+    for (DriverListMessage& message : packs.messages) {
+        message.file = file;
+        list.messages.push_back(std::move(message));
+    }
+    const auto skip = [&](const GameInfo& game, const std::string& why) {
+        list.messages.push_back({0, "game " + game.setName + " skipped: " + why, file});
+    };
+    for (GameInfo& game : packs.games) {
+        const BoardInfo* board = packs.board(game.board);
+        if (!board || !board->pack) {
+            skip(game, "only pack games are read from this list");
+        } else if (list.gameBySetName.count(game.setName)) {
+            skip(game, "the set name is taken");
+        } else if (!game.parent.empty() && !list.gameBySetName.count(game.parent)) {
+            skip(game, "parent " + game.parent + " is not a set name of the list");
+        } else {
+            game.board = PackBoardNumber(list, *board);
+            list.gameBySetName.emplace(game.setName, static_cast<int>(list.games.size()));
+            list.games.push_back(std::move(game));
+        }
+    }
+}
+
 const char* RomRoleName(RomRole role) {
     switch (role) {
+    case RomRole::Music:
+        return "music";
     case RomRole::Program:
         return "program";
     case RomRole::Samples:

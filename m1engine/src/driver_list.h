@@ -26,15 +26,21 @@ struct ChipInfo {
     std::vector<ChannelInfo> channels;
 };
 
+// A board of the list, or the board of music packs of one system and
+// hardware (pack = true), whose chips and channels come from the music
+// files at boot. Pack boards are numbered from firstPackBoard on.
 struct BoardInfo {
     std::string system;
     std::string hardware;
     std::vector<ChipInfo> chips;
+    bool pack = false;
     int channelTotal() const;
 };
 
-// What a ROM file holds for the engine.
-enum class RomRole { Program, Samples, Data };
+constexpr int firstPackBoard = 65536;
+
+// What a ROM file holds for the engine; a music file belongs to a pack.
+enum class RomRole { Program, Samples, Data, Music };
 
 struct RomFileInfo {
     std::string name;
@@ -45,8 +51,8 @@ struct RomFileInfo {
 
 struct SongInfo {
     int number = 0;
-    int rom = -1; // the program ROM that holds it, in the game's ROM files
-    std::uint32_t offset = 0;
+    int rom = -1;             // the program or music ROM that holds it, in the game's ROM files
+    std::uint32_t offset = 0; // in a program ROM; the track in a music file
     bool loops = false;
 };
 
@@ -68,6 +74,7 @@ struct GameInfo {
 struct DriverListMessage {
     int line = 0;
     std::string text;
+    std::string file; // empty: the list the messages belong to
 };
 
 // The games and boards the engine knows. Games are numbered in file order.
@@ -87,9 +94,22 @@ struct DriverList {
 // a song line above the game's highest song is skipped; a game is dropped
 // when it names a board that is not there, a parent that is not a set name
 // of the list, has no ROM files, or lacks a usable song line (one that names
-// a program ROM of the game) for one of its songs. The rest stays usable.
-// Takes time linear in the size of the list.
+// a program ROM of the game, or a music ROM for a pack game) for one of its
+// songs. System and hardware lines outside a pack game are skipped. The
+// rest stays usable. Takes time linear in the size of the list.
+//
+// A music pack is a game with "board = pack": its own system and hardware
+// lines name its board (games with the same two share one), its music files
+// are ROM files of role "music" and a song line gives the track within its
+// file in place of the offset.
 DriverList ParseDriverList(std::string_view text);
+
+// Appends the pack games of a second list (read from `file`) after the games
+// of `list`. Only pack games are taken; one whose set name `list` already
+// has, or whose parent is not a set name of the joined list, is skipped. The
+// games of `list` are never changed. Each skipped game and each message of
+// the second list becomes a message naming `file`.
+void AppendPackGames(DriverList& list, DriverList packs, const std::string& file);
 
 // Reads and parses a driver list file; a missing file gives an empty list.
 DriverList LoadDriverList(const std::string& path);

@@ -39,13 +39,25 @@ std::string DriverListPath() {
     return folder + "m1drivers.ini";
 }
 
+std::string PackListPath(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "m1packs.ini";
+}
+
+DriverList LoadDriverLists(const std::string& path) {
+    DriverList list = LoadDriverList(path);
+    const std::string packs = PackListPath(path);
+    AppendPackGames(list, LoadDriverList(packs), packs);
+    return list;
+}
+
 void PreloadDriverList() {
     Preload& preload = PendingPreload();
     const std::lock_guard<std::mutex> lock(preload.mutex);
     if (preload.list.valid())
         return;
     preload.path = DriverListPath();
-    preload.list = std::async(std::launch::async, [path = preload.path] { return LoadDriverList(path); });
+    preload.list = std::async(std::launch::async, [path = preload.path] { return LoadDriverLists(path); });
 }
 
 DriverList TakeDriverList(const std::string& path) {
@@ -60,7 +72,7 @@ DriverList TakeDriverList(const std::string& path) {
     if (list.valid() && samePath)
         return list.get();
     // A preload of another list is dropped (its destructor waits for it).
-    return LoadDriverList(path);
+    return LoadDriverLists(path);
 }
 
 } // namespace vornel::m1

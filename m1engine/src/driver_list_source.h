@@ -10,11 +10,20 @@ namespace vornel::m1 {
 // m1drivers.ini beside the running executable.
 std::string DriverListPath();
 
+// The list of imported music packs beside the driver list at `path`:
+// m1packs.ini in the same folder.
+std::string PackListPath(const std::string& path);
+
+// The driver list at `path` with the pack games of the list at
+// PackListPath(path) appended (see AppendPackGames). A missing pack list
+// adds nothing; a broken one adds only its good pack games and messages.
+DriverList LoadDriverLists(const std::string& path);
+
 // Starts reading the list at DriverListPath() on a worker thread (see
 // m1engine_preload.h). A read already under way is kept.
 void PreloadDriverList();
 
-// The list at `path`: the one PreloadDriverList read, when it read this
+// The lists at `path` (see LoadDriverLists): the one PreloadDriverList read, when it read this
 // path (waiting for the read to end), else read now. A preloaded list is
 // handed out once.
 DriverList TakeDriverList(const std::string& path);

@@ -2,7 +2,7 @@
 
 #include "driver_list_source.h"
 #include "game_boot.h"
-#include "sound_program.h"
+#include "output_timing.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,7 +40,8 @@ int Engine::init(m1snd_event_handler handler) {
     // The list is read once per start; its problems go to standard error,
     // each once, so whoever maintains the list can find the line.
     for (const DriverListMessage& message : drivers.messages)
-        std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), message.line, message.text.c_str());
+        std::fprintf(stderr, "%s:%d: %s\n", (message.file.empty() ? path : message.file).c_str(), message.line,
+                     message.text.c_str());
     Lock lock(mutex_);
     unloadLocked();
     sink_.close();
@@ -69,9 +70,8 @@ void Engine::unloadLocked() {
     ++loadGeneration_;
     ++songGeneration_;
     wav_.finish();
-    synth_.stop();
+    board_.reset();
     sink_.clear();
-    roms_.clear();
     currentGame_ = -1;
     currentSong_ = -1;
     songActive_ = false;
@@ -138,12 +138,14 @@ int Engine::loadGame(int gameNumber) {
     BoardInfo board;
     std::uint64_t generation = 0;
     bool known = false;
+    int sampleRate = 0;
     {
         Lock lock(mutex_);
         if (!initialised_)
             return 0;
         unloadLocked();
         generation = loadGeneration_;
+        sampleRate = std::clamp(sampleRate_, 8000, 192000);
         if (const GameInfo* info = drivers_.game(gameNumber)) {
             game = *info;
             board = *drivers_.board(info->board);
@@ -181,7 +183,7 @@ int Engine::loadGame(int gameNumber) {
             const std::string path = romPathAnswered_ ? romPathAnswer_ : std::string(request.data.data());
             archives.push_back({name, *found == 1 ? path : std::string(), set == game.setName});
         }
-        boot = BootGame(game, board, archives);
+        boot = BootGame(game, board, archives, sampleRate);
     }
 
     if (!boot.errors.empty()) {
@@ -200,15 +202,13 @@ int Engine::loadGame(int gameNumber) {
         Lock lock(mutex_);
         if (!initialised_ || generation != loadGeneration_)
             return 0;
-        roms_ = std::move(boot.roms);
-        if (!sink_.isOpen() || sink_.sampleRate() != std::clamp(sampleRate_, 8000, 192000))
-            sink_.open(sampleRate_);
-        synth_.setSampleRate(sink_.sampleRate());
-        synth_.setBoard(board, std::move(boot.samples));
-        synth_.setMasterVolume(volume_);
-        synth_.setFadeVolume(fadeVolume_);
-        synth_.setStereoMix(stereoMix_);
-        synth_.setNormalize(normalize_);
+        if (!sink_.isOpen() || sink_.sampleRate() != sampleRate)
+            sink_.open(sampleRate);
+        board_ = std::move(boot.board);
+        board_->setMasterVolume(volume_);
+        board_->setFadeVolume(fadeVolume_);
+        board_->setStereoMix(stereoMix_);
+        board_->setNormalize(normalize_);
         block_.assign(static_cast<std::size_t>(BlockFrames(sink_.sampleRate())) * 2, 0);
         currentGame_ = gameNumber;
         startSong = (startSong_ >= 0 && startSong_ <= game.highestSong) ? startSong_ : game.defaultSong;
@@ -228,20 +228,14 @@ void Engine::playSong(int song, std::optional<std::uint64_t> loadGeneration) {
         Lock lock(mutex_);
         if (!initialised_ || currentGame_ < 0 || (loadGeneration && *loadGeneration != loadGeneration_))
             return;
-        const GameInfo& game = drivers_.games[static_cast<std::size_t>(currentGame_)];
-        const SongInfo* info = game.findSong(song);
-        if (!info || song > game.highestSong)
+        if (!board_->start(song, keepNormalizeGain_))
             return;
-        const auto data = ReadSong(roms_[static_cast<std::size_t>(info->rom)], info->offset, nullptr);
-        if (!data)
-            return; // checked at boot, so only a changed list could get here
         wav_.finish();
         // What the previous song left queued fades out within milliseconds.
         sink_.clear();
         paused_ = false;
         sink_.setPaused(false);
         songStartPosition_ = sink_.writtenFrames();
-        synth_.start(*data, keepNormalizeGain_);
         currentSong_ = song;
         songActive_ = true;
         songEndSent_ = false;
@@ -263,7 +257,7 @@ void Engine::playSong(int song, std::optional<std::uint64_t> loadGeneration) {
             songStarting_ = false;
             const std::string path = wavPathAnswered_ ? wavPathAnswer_ : std::string(request.data.data());
             if (wavLogging_ && !path.empty())
-                wav_.start(path, synth_.sampleRate());
+                wav_.start(path, board_->sampleRate());
         }
     }
     Event started{ENGINE_MSG_PLAYBACK_STARTED, {}, 0};
@@ -276,12 +270,12 @@ bool Engine::rendering() const {
 
 void Engine::renderBlock(std::vector<Event>& events) {
     const int frames = static_cast<int>(block_.size() / 2);
-    const std::int64_t blockStart = synth_.framesRendered();
-    synth_.render(block_.data(), frames);
+    const std::int64_t blockStart = board_->framesRendered();
+    board_->render(block_.data(), frames);
     // The recording ends with the song's last sound, not with the silence
     // that follows until the player moves on.
     const std::int64_t recorded =
-        synth_.songEnded() ? std::clamp<std::int64_t>(synth_.endFrame() - blockStart, 0, frames) : frames;
+        board_->songEnded() ? std::clamp<std::int64_t>(board_->endFrame() - blockStart, 0, frames) : frames;
     wav_.append(block_.data(), static_cast<int>(recorded));
     if (fixedBlocks_ == 0)
         sink_.push(block_.data(), frames);
@@ -293,13 +287,13 @@ void Engine::renderBlock(std::vector<Event>& events) {
 }
 
 bool Engine::songEndHeard() {
-    if (songEndSent_ || !synth_.songEnded())
+    if (songEndSent_ || !board_->songEnded())
         return false;
     // With a fixed number of blocks per call the output counts as playing
     // each frame one output delay after it was rendered.
-    const std::int64_t heard = fixedBlocks_ > 0 ? synth_.framesRendered() - OutputDelayFrames(synth_.sampleRate())
+    const std::int64_t heard = fixedBlocks_ > 0 ? board_->framesRendered() - OutputDelayFrames(board_->sampleRate())
                                                 : sink_.heardFrames() - songStartPosition_;
-    return heard >= synth_.endFrame();
+    return heard >= board_->endFrame();
 }
 
 void Engine::idle() {
@@ -343,7 +337,8 @@ int Engine::setOption(int option, int value) {
         return 1;
     case ENGINE_OPT_NORMALIZE:
         normalize_ = value != 0;
-        synth_.setNormalize(normalize_);
+        if (board_)
+            board_->setNormalize(normalize_);
         return 1;
     case ENGINE_OPT_SAMPLE_RATE:
         // Takes effect with the next game load.
@@ -354,15 +349,18 @@ int Engine::setOption(int option, int value) {
         return 1;
     case ENGINE_OPT_VOLUME:
         volume_ = std::clamp(value, 0, 400);
-        synth_.setMasterVolume(volume_);
+        if (board_)
+            board_->setMasterVolume(volume_);
         return 1;
     case ENGINE_OPT_FADE_VOLUME:
         fadeVolume_ = std::clamp(value, 0, 100);
-        synth_.setFadeVolume(fadeVolume_);
+        if (board_)
+            board_->setFadeVolume(fadeVolume_);
         return 1;
     case ENGINE_OPT_STEREO_MIX:
         stereoMix_ = std::clamp(value, 0, 100);
-        synth_.setStereoMix(stereoMix_);
+        if (board_)
+            board_->setStereoMix(stereoMix_);
         return 1;
     case ENGINE_OPT_IDLE_FIXED_BLOCKS:
         fixedBlocks_ = std::clamp(value, 0, 10000);
@@ -376,19 +374,14 @@ int Engine::setOption(int option, int value) {
     }
 }
 
-const BoardInfo* Engine::loadedBoard() const {
-    const GameInfo* game = drivers_.game(currentGame_);
-    return game ? drivers_.board(game->board) : nullptr;
-}
-
 int Engine::channelIndex(int chip, int channel) const {
-    const BoardInfo* board = loadedBoard();
-    if (!board || chip < 0 || chip >= static_cast<int>(board->chips.size()) || channel < 0)
+    const std::vector<ChipInfo>* chips = board_ ? &board_->chips() : nullptr;
+    if (!chips || chip < 0 || chip >= static_cast<int>(chips->size()) || channel < 0)
         return -1;
     int index = 0;
     for (int i = 0; i < chip; ++i)
-        index += static_cast<int>(board->chips[static_cast<std::size_t>(i)].channels.size());
-    if (channel >= static_cast<int>(board->chips[static_cast<std::size_t>(chip)].channels.size()))
+        index += static_cast<int>((*chips)[static_cast<std::size_t>(i)].channels.size());
+    if (channel >= static_cast<int>((*chips)[static_cast<std::size_t>(chip)].channels.size()))
         return -1;
     return index + channel;
 }
@@ -425,20 +418,21 @@ int Engine::infoInt(int code, int argument) {
     case ENGINE_INFO_ROM_FILE_COUNT:
         return game ? static_cast<int>(game->roms.size()) : 0;
     case ENGINE_INFO_NORMALIZE_GAIN:
-        return synth_.normalizeGainPercent();
+        return board_ ? board_->normalizeGainPercent() : 100;
     case ENGINE_INFO_CHIP_COUNT:
+        // The loaded game's board knows its chips; a music pack's come from its files.
+        if (board_ && argument == currentGame_)
+            return static_cast<int>(board_->chips().size());
         if (const BoardInfo* board = game ? drivers_.board(game->board) : nullptr)
             return static_cast<int>(board->chips.size());
         return 0;
-    case ENGINE_INFO_CHANNEL_COUNT: {
-        const BoardInfo* board = loadedBoard();
-        if (!board || argument < 0 || argument >= static_cast<int>(board->chips.size()))
-            return 0;
-        return static_cast<int>(board->chips[static_cast<std::size_t>(argument)].channels.size());
-    }
+    case ENGINE_INFO_CHANNEL_COUNT:
+        return channelIndex(argument, 0) >= 0
+                   ? static_cast<int>(board_->chips()[static_cast<std::size_t>(argument)].channels.size())
+                   : 0;
     case ENGINE_INFO_CHANNEL_VOLUME: {
         const int index = channelIndex(high, low);
-        return index >= 0 ? synth_.channelVolume(index) : 0;
+        return index >= 0 ? board_->channelVolume(index) : 0;
     }
     default:
         return 0;
@@ -485,7 +479,7 @@ const char* Engine::infoText(int code, int argument) {
         break;
     case ENGINE_INFO_CHANNEL_NAME:
         if (const int index = channelIndex(high, low); index >= 0)
-            text = loadedBoard()->chips[static_cast<std::size_t>(high)].channels[static_cast<std::size_t>(low)].name;
+            text = board_->chips()[static_cast<std::size_t>(high)].channels[static_cast<std::size_t>(low)].name;
         break;
     default:
         break;
@@ -498,7 +492,7 @@ void Engine::setInfoInt(int code, int a, int b, int c) {
     if (!initialised_ || code != ENGINE_SET_CHANNEL_VOLUME)
         return;
     if (const int index = channelIndex(a, b); index >= 0)
-        synth_.setChannelVolume(index, c);
+        board_->setChannelVolume(index, c);
 }
 
 void Engine::setInfoText(int code, const char* text) {

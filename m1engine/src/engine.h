@@ -1,12 +1,13 @@
 #pragma once
 
 #include "audio_sink.h"
+#include "board.h"
 #include "driver_list.h"
 #include "m1snd.h"
-#include "synth.h"
 #include "wav_recorder.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -56,7 +57,6 @@ private:
     bool songEndHeard();
     // The flat channel index of a chip's channel of the loaded board, or -1.
     int channelIndex(int chip, int channel) const;
-    const BoardInfo* loadedBoard() const;
     void unloadLocked();
 
     std::mutex mutex_;
@@ -77,7 +77,6 @@ private:
 
     // The loaded game.
     int currentGame_ = -1;
-    std::vector<std::vector<std::uint8_t>> roms_;
     int currentSong_ = -1;
     bool songActive_ = false;
     bool songStarting_ = false;
@@ -96,7 +95,7 @@ private:
     std::string wavPathAnswer_;
     bool wavPathAnswered_ = false;
 
-    Synth synth_;
+    std::unique_ptr<Board> board_; // of the loaded game
     AudioSink sink_;
     WavRecorder wav_;
 };

@@ -113,6 +113,18 @@ TEST(DriverList, ValidatesReferencesAsAWhole) {
          "[board 2]\nchip = C\n" + board + game("a", "board = 2\n"),
          {},
          {{1, "board 2 dropped: no channels"}, {6, "game a dropped: no usable board 2"}}},
+        {"system line of a game that is not a pack",
+         board + game("a", "system = Elsewhere\n"),
+         {"a"},
+         {{11, "system and hardware belong to a pack game"}}},
+        {"pack song in a program ROM",
+         board + game("a", "board = pack\n"),
+         {},
+         {{9, "game a dropped: song 0 names a ROM file that is not a music file"}}},
+        {"board song in a music file",
+         board + game("a", "rom = m.vgm | 64 | 0 | music\n", "m.vgm"),
+         {},
+         {{10, "game a dropped: song 1 names a ROM file that is not a sound program"}}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -128,6 +140,45 @@ TEST(DriverList, ValidatesReferencesAsAWhole) {
         for (std::size_t i = 0; i < list.games.size(); ++i)
             EXPECT_EQ(list.gameBySetName.at(list.games[i].setName), int(i));
     }
+}
+
+std::string PackGame(const std::string& set, const std::string& system, const std::string& extra = "") {
+    return "[game " + set + "]\nboard = pack\nsystem = " + system +
+           "\nrom = a.vgm | 64 | 0 | music\nsong = 0 | a.vgm | 3 | loop\n" + extra;
+}
+
+TEST(DriverList, PackGamesShareBoardsAndJoinFromASecondList) {
+    DriverList list = ParseDriverList("[board 1]\nchip = C\nchannel = A | pulse | 100 | 0\n" + PackGame("p1", "NES") +
+                                      PackGame("p2", "Mega Drive") + PackGame("p3", "NES"));
+    ASSERT_EQ(list.games.size(), 3u);
+    EXPECT_TRUE(list.messages.empty());
+    EXPECT_EQ(list.games[0].board, list.games[2].board);
+    EXPECT_NE(list.games[0].board, list.games[1].board);
+    const BoardInfo* nes = list.board(list.games[0].board);
+    ASSERT_NE(nes, nullptr);
+    EXPECT_TRUE(nes->pack);
+    EXPECT_EQ(nes->system, "NES");
+    EXPECT_EQ(list.games[0].songs[0].offset, 3u) << "the track within the file";
+
+    DriverList packs = ParseDriverList("stray\n" + PackGame("p1", "NES") + PackGame("p4", "NES") +
+                                       PackGame("p5", "Game Boy", "parent = p4\n") +
+                                       "[board 1]\nchip = C\nchannel = A | pulse | 100 | 0\n[game d]\nboard = "
+                                       "1\nrom = d.bin | 64 | 0 | program\nsong = 0 | d.bin | 0 | end\n");
+    AppendPackGames(list, std::move(packs), "packs.ini");
+    std::vector<std::string> names;
+    for (const GameInfo& game : list.games)
+        names.push_back(game.setName);
+    EXPECT_EQ(names, (std::vector<std::string>{"p1", "p2", "p3", "p4", "p5"}));
+    EXPECT_EQ(list.games[3].board, list.games[0].board) << "the same system and hardware";
+    EXPECT_TRUE(list.board(list.games[4].board)->pack);
+    EXPECT_EQ(list.gameBySetName.at("p5"), 4);
+    std::vector<std::string> messages;
+    for (const DriverListMessage& message : list.messages) {
+        EXPECT_EQ(message.file, "packs.ini");
+        messages.push_back(message.text);
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"line without '='", "game p1 skipped: the set name is taken",
+                                                  "game d skipped: only pack games are read from this list"}));
 }
 
 // A program with one song: channel 0 gets the given stream.

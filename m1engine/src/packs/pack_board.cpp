@@ -1,0 +1,143 @@
+#include "packs/pack_board.h"
+
+#include <gme/gme.h>
+
+#include <algorithm>
+
+namespace vornel::m1 {
+
+void PackBoard::EmulatorDeleter::operator()(Music_Emu* emulator) const {
+    gme_delete(emulator);
+}
+
+PackBoard::PackBoard(int sampleRate) : sampleRate_(sampleRate) {
+    output_.setSampleRate(sampleRate);
+}
+
+PackBoard::~PackBoard() = default;
+
+std::unique_ptr<PackBoard> PackBoard::Open(const GameInfo& game, std::vector<std::vector<std::uint8_t>> files,
+                                           int sampleRate, std::vector<std::string>& errors) {
+    std::unique_ptr<PackBoard> board(new PackBoard(sampleRate));
+    board->files_.resize(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        File& file = board->files_[i];
+        file.bytes = std::move(files[i]);
+        if (game.roms[i].role != RomRole::Music)
+            continue;
+        Music_Emu* emulator = nullptr;
+        // The library may keep pointing into the bytes, which the board keeps.
+        const gme_err_t failure =
+            gme_open_data(file.bytes.data(), static_cast<long>(file.bytes.size()), &emulator, sampleRate);
+        file.emulator.reset(emulator);
+        if (failure || !emulator) {
+            errors.push_back(game.roms[i].name + ": not a playable music file (" + (failure ? failure : "") + ")");
+            continue;
+        }
+        // A looping track plays on until the player fades it, so the library
+        // must not end it at a length of its own.
+        gme_set_autoload_playback_limit(emulator, 0);
+        const std::string system = gme_type_system(gme_type(emulator));
+        auto chip = std::find_if(board->chips_.begin(), board->chips_.end(),
+                                 [&](const ChipInfo& known) { return known.name == system; });
+        if (chip == board->chips_.end())
+            chip = board->chips_.insert(chip, ChipInfo{system, {}});
+        file.chip = static_cast<int>(chip - board->chips_.begin());
+        for (int voice = static_cast<int>(chip->channels.size()); voice < gme_voice_count(emulator); ++voice)
+            chip->channels.push_back({gme_voice_name(emulator, voice), VoiceKind::Pulse, 100, 0});
+    }
+    for (const SongInfo& song : game.songs) {
+        const File& file = board->files_[static_cast<std::size_t>(song.rom)];
+        if (!file.emulator)
+            continue; // reported above
+        const int track = static_cast<int>(song.offset);
+        if (track >= gme_track_count(file.emulator.get())) {
+            errors.push_back(game.roms[static_cast<std::size_t>(song.rom)].name + ": no track " +
+                             std::to_string(track) + " for song " + std::to_string(song.number));
+            continue;
+        }
+        board->songs_.push_back({song.rom, track, song.loops});
+    }
+    if (!errors.empty())
+        return nullptr;
+    for (std::size_t chip = 0; chip < board->chips_.size(); ++chip) {
+        for (std::size_t voice = 0; voice < board->chips_[chip].channels.size(); ++voice)
+            board->channels_.push_back({static_cast<int>(chip), static_cast<int>(voice), 100});
+    }
+    return board;
+}
+
+bool PackBoard::start(int song, bool keepGain) {
+    if (song < 0 || song >= static_cast<int>(songs_.size()))
+        return false;
+    const Song& wanted = songs_[static_cast<std::size_t>(song)];
+    if (gme_start_track(files_[static_cast<std::size_t>(wanted.file)].emulator.get(), wanted.track))
+        return false;
+    current_ = wanted.file;
+    loops_ = wanted.loops;
+    ended_ = false;
+    framesRendered_ = 0;
+    endFrame_ = 0;
+    if (!keepGain)
+        output_.resetNormalizeGain();
+    output_.settle();
+    return true;
+}
+
+void PackBoard::stop() {
+    current_ = -1;
+    ended_ = false;
+}
+
+void PackBoard::render(std::int16_t* out, int frames) {
+    const auto count = static_cast<std::size_t>(frames);
+    left_.assign(count, 0.0f);
+    right_.assign(count, 0.0f);
+    Music_Emu* emulator = current_ >= 0 ? files_[static_cast<std::size_t>(current_)].emulator.get() : nullptr;
+    if (emulator && !ended_) {
+        pcm_.resize(count * 2);
+        const bool failed = gme_play(emulator, frames * 2, pcm_.data()) != nullptr;
+        if (failed)
+            std::fill(pcm_.begin(), pcm_.end(), short(0));
+        // At full stereo mix both sides hear the average of the two.
+        const float cross = static_cast<float>(std::clamp(stereoMix_, 0, 100)) / 200.0f;
+        for (std::size_t i = 0; i < count; ++i) {
+            const float left = static_cast<float>(pcm_[2 * i]) / 32768.0f;
+            const float right = static_cast<float>(pcm_[2 * i + 1]) / 32768.0f;
+            left_[i] = left * (1.0f - cross) + right * cross;
+            right_[i] = right * (1.0f - cross) + left * cross;
+        }
+        // A looping song plays on even where the library would end it; a
+        // file the library fails to play on ends its song.
+        if (failed || (!loops_ && gme_track_ended(emulator))) {
+            ended_ = true;
+            // Its last sound is still in the output stage's delay.
+            endFrame_ = framesRendered_ + frames + output_.lookAheadFrames();
+        }
+    }
+    framesRendered_ += frames;
+    output_.process(left_.data(), right_.data(), out, frames);
+}
+
+void PackBoard::applyMute(const Channel& channel) {
+    for (File& file : files_) {
+        if (file.emulator && file.chip == channel.chip && channel.voice < gme_voice_count(file.emulator.get()))
+            gme_mute_voice(file.emulator.get(), channel.voice, channel.volume == 0 ? 1 : 0);
+    }
+}
+
+void PackBoard::setChannelVolume(int index, int volume) {
+    if (index < 0 || index >= static_cast<int>(channels_.size()))
+        return;
+    Channel& channel = channels_[static_cast<std::size_t>(index)];
+    channel.volume = std::clamp(volume, 0, 255);
+    applyMute(channel);
+}
+
+int PackBoard::channelVolume(int index) const {
+    if (index < 0 || index >= static_cast<int>(channels_.size()))
+        return 0;
+    return channels_[static_cast<std::size_t>(index)].volume;
+}
+
+} // namespace vornel::m1
