@@ -3,7 +3,12 @@
 # 60 fps setting: starts build/bin/vornel in a temporary program folder under
 # Xvfb, loads the first demo game through the chooser, waits for the song to
 # settle and reads the process's user + system time over the given seconds
-# (default 30). Prints "cpu: <percent> % of one core over <seconds> s".
+# (default 30). Prints "cpu: <percent> % of one core over <seconds> s", the
+# X server's share over the same time, and for each thread of the player its
+# CPU share and wake-ups (voluntary context switches) a second.
+#
+# With VORNEL_CPU_SCROLL=1 the game titles and song names are made long
+# enough that both text lines of the display scroll.
 #
 # Usage: tools/measure-player-cpu.sh [build folder] [seconds] [screenshot.png]
 set -euo pipefail
@@ -15,6 +20,8 @@ shot=${3:-}
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$build" "$seconds" "$shot"
 fi
+# xvfb-run is this script's parent and the X server's.
+xserver=$(pgrep -P "$PPID" Xvfb | head -n1 || true)
 
 folder=$(mktemp -d /tmp/vornel-cpu-XXXXXX)
 runtime=$(mktemp -d /tmp/vornel-cpu-run-XXXXXX)
@@ -30,6 +37,11 @@ cleanup() {
 trap cleanup EXIT
 cp -r "$build/bin/." "$folder/"
 rm -f "$folder/vornel.ini" "$folder/romstatus.ini"
+if [ "${VORNEL_CPU_SCROLL:-0}" = 1 ]; then
+    long=" - a name long enough to scroll across the whole display line"
+    sed -i "s/^title = .*/&$long/" "$folder/m1drivers.ini"
+    sed -i -E "s/^(#[0-9]+ [^<]*[^< ])/\1$long/" "$folder"/lists/*/*.lst
+fi
 printf 'REFRESH_RATE:=2\r\nMIXING:=OFF\r\nLIST:=OFF\r\nREPEAT_ONE:=ON\r\n' > "$folder/vornel.ini"
 
 XDG_RUNTIME_DIR=$runtime SDL_AUDIODRIVER=dummy LANG=C.UTF-8 "$folder/vornel" >"$runtime/log" 2>&1 &
@@ -49,11 +61,30 @@ done
 xdotool key Return
 sleep 3
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# One line per thread: id, name, CPU ticks, voluntary context switches.
+threads() {
+    for task in /proc/"$pid"/task/*; do
+        printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm")" \
+            "$(awk '{ print $14 + $15 }' "$task/stat")" \
+            "$(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status")"
+    done
+}
 hz=$(getconf CLK_TCK)
-before=$(ticks)
+before=$(ticks "$pid")
+xbefore=$([ -n "$xserver" ] && ticks "$xserver" || echo 0)
+threads >"$runtime/threads.before"
 sleep "$seconds"
-after=$(ticks)
+after=$(ticks "$pid")
+xafter=$([ -n "$xserver" ] && ticks "$xserver" || echo 0)
+threads >"$runtime/threads.after"
 [ -n "$shot" ] && import -window root "$shot"
-awk -v used=$((after - before)) -v hz="$hz" -v s="$seconds" \
-    'BEGIN { printf "cpu: %.2f %% of one core over %d s\n", 100 * used / hz / s, s }'
+awk -v used=$((after - before)) -v xused=$((xafter - xbefore)) -v hz="$hz" -v s="$seconds" 'BEGIN {
+    printf "cpu: %.2f %% of one core over %d s\n", 100 * used / hz / s, s
+    printf "x server: %.2f %%\n", 100 * xused / hz / s
+}'
+awk -v hz="$hz" -v s="$seconds" '
+    NR == FNR { ticks[$1] = $3; switches[$1] = $4; next }
+    ($1 in ticks) && ($4 - switches[$1] > 0 || $3 > ticks[$1]) {
+        printf "  thread %-16s %5.2f %%  %6.1f wake-ups/s\n", $2, 100 * ($3 - ticks[$1]) / hz / s, ($4 - switches[$1]) / s
+    }' "$runtime/threads.before" "$runtime/threads.after"

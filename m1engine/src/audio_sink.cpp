@@ -20,10 +20,13 @@ constexpr double rampSeconds = 0.004;
 
 std::atomic<AudioSink::NowFunction> sinkClock{&AudioSink::Clock::now};
 
-// The device's own buffer: a power of two of about 10 ms.
+// The device's own buffer: a power of two of about 20 ms. The audio thread
+// wakes once per buffer; the ring is filled that much less (the delay as
+// heard stays the same), which still leaves it more than two idle periods
+// ahead of the device.
 int DeviceBufferFrames(int rate) {
     int frames = 64;
-    while (frames < rate / 100)
+    while (frames < rate / 50)
         frames *= 2;
     return frames;
 }
