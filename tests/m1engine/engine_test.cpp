@@ -30,17 +30,6 @@ int BlocksFor(double seconds) {
 constexpr int starhawk = 0, starhwk2 = 1, bluefin = 2, dragnlr = 4, ironwing = 6, junglbt = 7, lunarfox = 8,
               mistvale = 9, pixelpop = 12;
 
-EventRecorder* recorder = nullptr;
-
-int RecordEvent(void*, int message, void* data, int count) {
-    return recorder->handle(message, data, count);
-}
-
-std::string Text(int code, int argument) {
-    const char* text = m1snd_get_info_str(code, argument);
-    return text ? text : "";
-}
-
 int Peak(const EventRecorder::Block& block) {
     int peak = 0;
     for (std::int16_t sample : block.samples)

@@ -84,3 +84,17 @@ struct EventRecorder {
         return result;
     }
 };
+
+// The recorder the engine's events go to while a test runs, and the handler
+// that hands them to it.
+inline EventRecorder* recorder = nullptr;
+
+inline int RecordEvent(void*, int message, void* data, int count) {
+    return recorder->handle(message, data, count);
+}
+
+// An engine text query's answer, empty for none.
+inline std::string Text(int code, int argument) {
+    const char* text = m1snd_get_info_str(code, argument);
+    return text ? text : "";
+}

@@ -23,17 +23,6 @@ constexpr int pack = 0;
 // Songs of the pack: a VGM that ends, one that loops, the second track of an NSF.
 constexpr int endingSong = 0, loopingSong = 1, nsfSong = 2;
 
-EventRecorder* recorder = nullptr;
-
-int RecordEvent(void*, int message, void* data, int count) {
-    return recorder->handle(message, data, count);
-}
-
-std::string Text(int code, int argument) {
-    const char* text = m1snd_get_info_str(code, argument);
-    return text ? text : "";
-}
-
 int Peak(const std::vector<EventRecorder::Block>& blocks, std::size_t from) {
     int peak = 0;
     for (std::size_t i = from; i < blocks.size(); ++i) {
