@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -16,11 +17,11 @@ struct PackFile {
 
 // A song of a pack: one track of one of its music files.
 struct PackSong {
-    QString file;        // PackFile::name of the file that holds it
-    int track = 0;       // track within the file (0 for single-track formats)
-    QString title;       // from the tags or the playlist; may be empty
+    QString file;  // PackFile::name of the file that holds it
+    int track = 0; // track within the file (0 for single-track formats)
+    QString title; // from the tags or the playlist; may be empty
     QString titleJapanese;
-    QString heading;     // a heading to put before this song in the track list, or empty
+    QString heading;           // a heading to put before this song in the track list, or empty
     int playMilliseconds = -1; // the length from the tags, else intro plus two loops, else -1
     int fadeMilliseconds = -1; // a fade the tags or the playlist give, else -1 (the list's default)
     bool loops = false;        // plays on until faded; otherwise the song ends by itself
@@ -32,7 +33,7 @@ struct PackDescription {
 
     QString sourcePath; // the user's archive, folder or file, absolute
     Kind kind = Kind::Archive;
-    QString name;       // the pack's own name: archive or folder name without extension
+    QString name;                    // the pack's own name: archive or folder name without extension
     std::int64_t sourceSize = 0;     // archive or file size; a folder's music files together
     std::int64_t sourceModified = 0; // ms since the epoch; a folder's newest music file
 
@@ -46,6 +47,7 @@ struct PackDescription {
     std::vector<PackFile> files; // in the order the songs use them
     std::vector<PackSong> songs; // song n is songs[n]
     int defaultSong = 0;
+    QStringList skippedFiles; // "name: reason" for files of the pack left out (damaged, not music)
 };
 
 // A pack the import does not take, with the reason shown to the user, e.g.
