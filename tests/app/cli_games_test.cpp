@@ -53,7 +53,7 @@ TEST_F(CliGames, JsonListsTheDemoGamesInGameOrder) {
         RunCli(program_, {QStringLiteral("--json"), QStringLiteral("--lang"), QStringLiteral("en")});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QJsonArray games = QJsonDocument::fromJson(result.out).array();
-    ASSERT_EQ(games.size(), 13);
+    ASSERT_EQ(games.size(), 15);
     for (int i = 0; i < games.size(); ++i)
         EXPECT_EQ(games.at(i).toObject().value(QStringLiteral("game")).toInt(), i);
     const QJsonObject clone = games.at(1).toObject();
@@ -70,7 +70,7 @@ TEST_F(CliGames, JapaneseFromTheSettingsFileUsesTheTitleFile) {
     const CliResult result = RunCli(program_, {});
     ASSERT_EQ(result.exitCode, 0);
     const QList<QByteArray> lines = result.out.split('\n');
-    ASSERT_GE(lines.size(), 13);
+    ASSERT_GE(lines.size(), 15);
     EXPECT_EQ(lines.at(0), QByteArray("0\tstarhawk\tTitle\t1987\tData East\tKestrel Sound Board"));
     EXPECT_TRUE(result.err.isEmpty());
 }

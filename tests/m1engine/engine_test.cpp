@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <fstream>
@@ -28,7 +29,7 @@ int BlocksFor(double seconds) {
     return static_cast<int>(seconds * sampleRate / blockFrames);
 }
 constexpr int starhawk = 0, starhwk2 = 1, bluefin = 2, dragnlr = 4, ironwing = 6, junglbt = 7, lunarfox = 8,
-              mistvale = 9, pixelpop = 12;
+              mistvale = 9, pixelpop = 12, fmsketch = 13, pulsecrd = 14;
 
 int Peak(const EventRecorder::Block& block) {
     int peak = 0;
@@ -88,7 +89,7 @@ protected:
 };
 
 TEST_F(EngineTest, CatalogueAnswersForEveryGame) {
-    ASSERT_EQ(m1snd_get_info_int(ENGINE_INFO_GAME_COUNT, 0), 13);
+    ASSERT_EQ(m1snd_get_info_int(ENGINE_INFO_GAME_COUNT, 0), 15);
     struct Expected {
         int game;
         const char *set, *parent, *title, *year, *maker;
@@ -101,6 +102,8 @@ TEST_F(EngineTest, CatalogueAnswersForEveryGame) {
         {dragnlr, "dragnlr", "", "Dragon Lore", "1991", "Technos", 2, 0, 3},
         {11, "orbitron", "", "Orbitron", "1997", "Taito America Corporation", 2, 2, 3},
         {pixelpop, "pixelpop", "", "Pixel Pop", "1998", "BreezaSoft", 1, 0, 2},
+        {fmsketch, "fmsketch", "", "Vornel FM Sketches", "2026", "Vornel Project", 65536, 0, 0},
+        {pulsecrd, "pulsecrd", "", "Pulse Postcards", "2026", "Vornel Project", 65537, 0, 0},
     };
     for (const Expected& game : table) {
         SCOPED_TRACE(game.set);
@@ -117,6 +120,7 @@ TEST_F(EngineTest, CatalogueAnswersForEveryGame) {
     EXPECT_EQ(Text(ENGINE_INFO_SYSTEM, 1), "Sega Genesis/MegaDrive");
     EXPECT_EQ(Text(ENGINE_INFO_HARDWARE, 0), "KPSG-5 @ 2 MHz, 8-bit DAC");
     EXPECT_EQ(Text(ENGINE_INFO_HARDWARE, 2), "KPSG-6 x3 @ 4 MHz");
+    EXPECT_EQ(Text(ENGINE_INFO_HARDWARE, 65536), "YM2612 @ 7.67 MHz, SN76489 @ 3.58 MHz") << "the first pack board";
     EXPECT_FALSE(Text(ENGINE_INFO_VERSION, 0).empty());
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CURRENT_GAME, 0), -1);
 }
@@ -145,7 +149,7 @@ TEST_F(EngineTest, RomFileInfoMatchesTheArchives) {
 }
 
 TEST_F(EngineTest, OutOfRangeQueriesGiveZeroOrEmptyText) {
-    for (int argument : {-1, 13, 65535, 3 * 65536 + starhawk, 65536 * 200, -65536}) {
+    for (int argument : {-1, 15, 65535, 3 * 65536 + starhawk, 65536 * 200, -65536}) {
         SCOPED_TRACE(argument);
         for (int code :
              {ENGINE_INFO_SET_NAME, ENGINE_INFO_TITLE, ENGINE_INFO_PARENT, ENGINE_INFO_MAKER, ENGINE_INFO_YEAR,
@@ -191,6 +195,35 @@ TEST_F(EngineTest, BootReportsInOrderAndStartsTheStartSong) {
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_VOLUME, 1 * 65536 + 3), 80);
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_VOLUME, 0 * 65536 + 3), 100);
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_SWITCH_ONLY, 1 * 65536 + 3), 0) << "a demo voice has a volume";
+}
+
+// The demo packs play their own tunes: FM and PSG together from the VGM
+// files, the NES's pulses and triangle from the NSF; every song is heard,
+// and the FM voices can be switched off leaving the PSG.
+TEST_F(EngineTest, DemoPacksPlayRealChipSound) {
+    load(fmsketch);
+    ASSERT_EQ(events.count(ENGINE_MSG_BOOT_COMPLETE), 1) << (events.errors.empty() ? "" : events.errors.front());
+    EXPECT_EQ(Text(ENGINE_INFO_CHANNEL_NAME, 0 * 65536 + 7), "PSG");
+    const auto loudness = [this](int song) {
+        const std::vector<std::int16_t> samples = renderSong(song, BlocksFor(2.0));
+        double sum = 0;
+        for (std::int16_t sample : samples)
+            sum += double(sample) * sample;
+        return samples.empty() ? 0.0 : std::sqrt(sum / double(samples.size()));
+    };
+    for (int song = 0; song <= 2; ++song)
+        EXPECT_GT(loudness(song), 800) << "fmsketch song " << song;
+    const double everything = loudness(0);
+    for (int voice = 0; voice < 7; ++voice)
+        m1snd_set_info_int(ENGINE_SET_CHANNEL_VOLUME, 0, voice, 0);
+    const double psgOnly = loudness(0);
+    EXPECT_GT(psgOnly, 100);
+    EXPECT_LT(psgOnly, everything / 2);
+
+    load(pulsecrd);
+    ASSERT_EQ(events.count(ENGINE_MSG_BOOT_COMPLETE), 1) << (events.errors.empty() ? "" : events.errors.front());
+    for (int song = 0; song <= 2; ++song)
+        EXPECT_GT(loudness(song), 800) << "pulsecrd song " << song;
 }
 
 TEST_F(EngineTest, FailedBootsReportTheProblemThenFail) {
@@ -525,7 +558,7 @@ TEST_F(EngineTest, HandlerMayCallTheEngineFromInsideEvents) {
     events.onEvent = [&](int message) {
         if (message == ENGINE_MSG_PLAYBACK_STARTED) {
             // Queries and options inside an event.
-            EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_GAME_COUNT, 0), 13);
+            EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_GAME_COUNT, 0), 15);
             m1snd_setoption(ENGINE_OPT_VOLUME, 90);
         } else if (message == ENGINE_MSG_SONG_END && restarts++ == 0) {
             m1snd_run(ENGINE_CMD_PLAY_SONG, 1); // repeat the song from its end
@@ -628,7 +661,7 @@ TEST(EngineModule, ExportsTheEightFunctions) {
     std::memcpy(&shutdown, &symbol, sizeof shutdown);
     ASSERT_TRUE(init && infoInt && shutdown);
     init(0, nullptr);
-    EXPECT_EQ(infoInt(ENGINE_INFO_GAME_COUNT, 0), 13);
+    EXPECT_EQ(infoInt(ENGINE_INFO_GAME_COUNT, 0), 15);
     shutdown();
     EXPECT_EQ(dlsym(module, "_ZN6vornel2m16Engine8InstanceEv"), nullptr) << "engine internals stay hidden";
     dlclose(module);

@@ -16,7 +16,7 @@ const QHash<QString, int>& DemoSongMax() {
         {QStringLiteral("cometrun"), 9},  {QStringLiteral("dragnlr"), 5},   {QStringLiteral("gemquest"), 7},
         {QStringLiteral("ironwing"), 3},  {QStringLiteral("junglbt"), 3},   {QStringLiteral("lunarfox"), 3},
         {QStringLiteral("mistvale"), 3},  {QStringLiteral("neonbay"), 6},   {QStringLiteral("orbitron"), 4},
-        {QStringLiteral("pixelpop"), 31},
+        {QStringLiteral("pixelpop"), 31}, {QStringLiteral("fmsketch"), 2},  {QStringLiteral("pulsecrd"), 2},
     };
     return songMax;
 }

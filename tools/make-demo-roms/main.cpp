@@ -9,8 +9,10 @@
 // With --update-list it writes the computed ROM and song lines back into the
 // driver list, for use after the song sources changed.
 #include "driver_list.h"
+#include "nsf_song_writer.h"
 #include "song_compiler.h"
 #include "sound_program.h"
+#include "vgm_song_writer.h"
 
 #include <zip.h>
 
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -75,8 +78,50 @@ std::vector<std::uint8_t> FillerRom(const std::string& name, std::uint32_t size)
     return data;
 }
 
+// A music pack's files: one VGM per song (ROM file n holds song n), or one
+// NSF holding every song as its tracks.
+bool BuildPack(const m1::GameInfo& game, const demo::SetSource& source, BuiltSet& built, std::string& error) {
+    const bool vgm = source.packFormat == "vgm";
+    const std::size_t fileCount = vgm ? static_cast<std::size_t>(game.highestSong) + 1 : 1;
+    if (game.roms.size() != fileCount) {
+        error = "a " + source.packFormat + " pack needs " + std::to_string(fileCount) + " rom lines";
+        return false;
+    }
+    std::vector<m1::SongData> songs;
+    for (int number = 0; number <= game.highestSong; ++number) {
+        const auto found = source.songs.find(number);
+        std::vector<std::uint8_t> data;
+        long long ticks = 0;
+        if (found == source.songs.end() || !demo::CompileSong(found->second, data, ticks, error)) {
+            error = "song " + std::to_string(number) + ": " + (error.empty() ? "missing in the song source" : error);
+            return false;
+        }
+        // The song as the engine reads it back: its channels' event streams.
+        std::vector<std::uint32_t> offsets;
+        const std::vector<std::uint8_t> program =
+            m1::BuildProgram({data}, RoundUp(data.size() + m1::format::programHeaderSize), offsets);
+        std::optional<m1::SongData> song = m1::ReadSong(program, offsets[0], &error);
+        if (!song)
+            return false;
+        songs.push_back(std::move(*song));
+        built.songs.push_back(
+            {number, vgm ? number : 0, vgm ? 0u : static_cast<std::uint32_t>(number), found->second.loops});
+    }
+    for (std::size_t i = 0; i < fileCount; ++i) {
+        BuiltRom rom{game.roms[i].name, {}, 0};
+        rom.data = vgm ? demo::WriteVgmSong(songs[i], source.packTexts, static_cast<int>(i))
+                       : demo::WriteNsf(songs, source.packTexts);
+        rom.crc = m1::Crc32(rom.data);
+        built.roms.push_back(std::move(rom));
+        built.fromParent.push_back(false);
+    }
+    return true;
+}
+
 bool BuildSet(const m1::GameInfo& game, const demo::SetSource& source, const BuiltSet* parent, bool update,
               BuiltSet& built, std::string& error) {
+    if (!source.packFormat.empty())
+        return BuildPack(game, source, built, error);
     for (const m1::RomFileInfo& rom : game.roms) {
         BuiltRom out{rom.name, {}, 0};
         bool inherited = false;
@@ -278,8 +323,10 @@ std::string UpdatedList(const std::string& text, const std::map<std::string, Bui
                 << m1::RomRoleName(game.roms[i].role) << '\n';
         }
         for (const m1::SongInfo& song : set->second.songs) {
+            // A pack's songs give the track number in its file, a program's the offset.
+            const bool track = game.roms[static_cast<std::size_t>(song.rom)].role == m1::RomRole::Music;
             char offset[16];
-            std::snprintf(offset, sizeof offset, "0x%04x", song.offset);
+            std::snprintf(offset, sizeof offset, track ? "%u" : "0x%04x", song.offset);
             out << "song = " << song.number << " | " << set->second.roms[static_cast<std::size_t>(song.rom)].name
                 << " | " << offset << " | " << (song.loops ? "loop" : "end") << '\n';
         }

@@ -173,6 +173,21 @@ bool ParseSetSource(const std::string& text, SetSource& source, std::string& err
             words >> source.samplesRom;
             while (words >> word)
                 source.sampleNames.push_back(word);
+        } else if (word == "pack") {
+            words >> source.packFormat;
+            if (source.packFormat != "vgm" && source.packFormat != "nsf")
+                return fail("pack must be vgm or nsf");
+        } else if (word == "tag" || word == "title" || word == "title-jp") {
+            std::string key;
+            int number = 0;
+            if (word == "tag" ? !(words >> key) : !ReadInt(words, number))
+                return fail("bad " + word + " line");
+            std::string value;
+            std::getline(words >> std::ws, value);
+            if (word == "tag")
+                source.packTexts.tags[key] = value;
+            else
+                (word == "title" ? source.packTexts.titles : source.packTexts.titlesJapanese)[number] = value;
         } else if (word == "song") {
             int number = 0;
             if (!ReadInt(words, number) || number < 0 || source.songs.count(number))

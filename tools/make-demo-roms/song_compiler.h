@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pack_texts.h"
 #include "sound_program.h"
 
 #include <map>
@@ -17,6 +18,12 @@ namespace vornel::demo {
 //   song <n> end|loop tempo <bpm>  starts a song; lines "<channel>: <notes>" follow
 //   song <n> like <m> [transpose <k>] [tempo <bpm>] [end|loop] [repeat <r>]
 //     (a copy of song m; repeat plays every channel r times over)
+//
+// A music pack's source names its format instead of a program and samples:
+//   pack vgm|nsf                   one VGM file per song, or one NSF for all
+//   tag <key> <text>               game, game-jp, system, system-jp, author,
+//                                  author-jp, date, copyright, ripper, notes
+//   title <n> <text>               song n's title; title-jp <n> <text> in Japanese
 //
 // Notes use a small music language per channel: c d e f g a b with + or #
 // (sharp) or - (flat) and an optional length (4 = quarter, 8 = eighth, a dot
@@ -37,6 +44,8 @@ struct SetSource {
     std::string samplesRom;
     std::vector<std::string> sampleNames;
     std::map<int, SongSource> songs;
+    std::string packFormat; // "vgm" or "nsf" for a music pack, else empty
+    PackTexts packTexts;
 };
 
 // Parses a song source file; on error returns false with the message.
