@@ -1,6 +1,7 @@
 // Finding music packs on disk and reading their files, songs and tags.
 #include "catalogue/pack_import/natural_order.h"
 #include "catalogue/pack_import/pack_reader.h"
+#include "catalogue/pack_import/pack_source.h"
 #include "support/music_pack_fixtures.h"
 
 #include <QDir>
@@ -225,19 +226,40 @@ TEST(ReadPack, LoneNsfeFollowsItsPlaylist) {
     EXPECT_FALSE(read.system.isEmpty());
 }
 
-TEST(ReadPack, LoneNsfStartsAtItsFirstSong) {
+TEST(ReadPack, LoneNsfTakesThePlaylistOfItsName) {
     QTemporaryDir dir;
     NsfOptions options;
     options.firstSong = 3;
     options.expansionChips = 0x01 | 0x20;
-    WriteFile(dir.path() + QStringLiteral("/Game.nsf"), MakeNsf(options));
-    WriteFile(dir.path() + QStringLiteral("/Game.m3u"),
-              TextBytes("Game.nsf::NSF,3,Boss,1:30,,5\nGame.nsf::NSF,1,Title,0:45\n"));
+    const Bytes nsf = MakeNsf(options);
+    const Bytes playlist = TextBytes("Game.nsf::NSF,3,Boss,1:30,,5\nGame.nsf::NSF,1,Title,0:45\nGone.nsf::NSF,1,X\n");
+    WriteFile(dir.path() + QStringLiteral("/Game.nsf"), nsf);
+    WriteFile(dir.path() + QStringLiteral("/game.M3U"), playlist);
+    WriteFile(dir.path() + QStringLiteral("/Other.m3u"), TextBytes("Game.nsf::NSF,2,Not this one\n"));
 
-    const PackDescription read = ReadOk(OnlyPack(dir.path()));
+    const FoundPack found = OnlyPack(dir.path());
+    EXPECT_EQ(found.sourceSize, static_cast<std::int64_t>(nsf.size() + playlist.size()));
+    const PackDescription read = ReadOk(found);
+    ASSERT_EQ(read.songs.size(), 2u) << "the tracks the playlist lists, in its order";
+    EXPECT_EQ(read.songs[0].track, 2);
+    EXPECT_EQ(read.songs[0].title, QStringLiteral("Boss"));
+    EXPECT_EQ(read.songs[0].playMilliseconds, 90000);
+    EXPECT_EQ(read.songs[0].fadeMilliseconds, 5000);
+    EXPECT_EQ(read.songs[1].track, 0);
+    EXPECT_EQ(read.songs[1].title, QStringLiteral("Title"));
+    EXPECT_EQ(read.songs[1].fadeMilliseconds, -1);
+    EXPECT_EQ(read.defaultSong, 0) << "the file's first song, track 2";
     EXPECT_EQ(read.hardware, QStringLiteral("2A03 @ 1.79 MHz, VRC6, Sunsoft 5B"));
-    EXPECT_EQ(read.songs.size(), 3u);
-    EXPECT_EQ(read.defaultSong, 2);
+    ASSERT_EQ(read.files.size(), 1u) << "only music files are the game's files";
+    EXPECT_EQ(read.files[0].name, QStringLiteral("Game.nsf"));
+}
+
+TEST(ReadPack, EntryNamesThatLeaveTheArchive) {
+    for (const char* name :
+         {"../evil.vgm", "a/../../evil.vgm", "..\\evil.vgm", "/etc/evil.vgm", "\\evil.vgm", "C:/evil.vgm"})
+        EXPECT_FALSE(IsSafeEntryName(QString::fromUtf8(name))) << name;
+    for (const char* name : {"evil.vgm", "a/b..c/x.vgm", "..x.vgm", "曲/01.vgm"})
+        EXPECT_TRUE(IsSafeEntryName(QString::fromUtf8(name))) << name;
 }
 
 struct BadPack {

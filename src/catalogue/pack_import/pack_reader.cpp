@@ -27,19 +27,18 @@ bool IsArchiveName(const QString& name) {
     return QFileInfo(name).suffix().compare(QLatin1StringView("zip"), Qt::CaseInsensitive) == 0;
 }
 
-FoundPack FoundFile(const QString& path, PackDescription::Kind kind) {
-    const QFileInfo info(path);
-    return {path, kind, info.size(), info.lastModified().toMSecsSinceEpoch()};
-}
-
-// A folder's size and age are those of the music files and playlists it holds.
-FoundPack FoundFolder(const QString& path) {
-    FoundPack found{path, PackDescription::Kind::Folder, 0, 0};
+// An archive's size and age are its own; a folder's or a lone file's those
+// of the music files and playlists it takes in.
+FoundPack Found(const QString& path, PackDescription::Kind kind) {
+    if (kind == PackDescription::Kind::Archive) {
+        const QFileInfo info(path);
+        return {path, kind, info.size(), info.lastModified().toMSecsSinceEpoch()};
+    }
+    FoundPack found{path, kind, 0, 0};
     const PackSource source(found);
     for (const SourceFile& file : source.files()) {
         found.sourceSize += file.size;
-        found.sourceModified = std::max<std::int64_t>(
-            found.sourceModified, QFileInfo(path + u'/' + file.name).lastModified().toMSecsSinceEpoch());
+        found.sourceModified = std::max(found.sourceModified, file.modified);
     }
     return found;
 }
@@ -60,14 +59,14 @@ void FindPacksBelow(const QString& root, std::vector<FoundPack>& found) {
         });
         if (singleTracks && !inPack) {
             packFolders.append(folder);
-            found.push_back(FoundFolder(folder));
+            found.push_back(Found(folder, PackDescription::Kind::Folder));
         }
         for (const QString& name : files) {
             const QString path = folder + u'/' + name;
             if (IsArchiveName(name) && PackSource::ArchiveWorthReading(path))
-                found.push_back(FoundFile(path, PackDescription::Kind::Archive));
+                found.push_back(Found(path, PackDescription::Kind::Archive));
             else if (IsMultiTrack(MusicFormatOfName(name)) && !singleTracks && !inPack)
-                found.push_back(FoundFile(path, PackDescription::Kind::SingleFile));
+                found.push_back(Found(path, PackDescription::Kind::SingleFile));
         }
     }
 }
@@ -116,9 +115,9 @@ std::vector<FoundPack> FindPacks(const QStringList& folders) {
         if (info.isDir())
             FindPacksBelow(root, found);
         else if (info.isFile() && IsArchiveName(root) && PackSource::ArchiveWorthReading(root))
-            found.push_back(FoundFile(root, PackDescription::Kind::Archive));
+            found.push_back(Found(root, PackDescription::Kind::Archive));
         else if (info.isFile() && IsMultiTrack(MusicFormatOfName(root)))
-            found.push_back(FoundFile(root, PackDescription::Kind::SingleFile));
+            found.push_back(Found(root, PackDescription::Kind::SingleFile));
     }
     std::sort(found.begin(), found.end(),
               [](const FoundPack& a, const FoundPack& b) { return a.sourcePath < b.sourcePath; });

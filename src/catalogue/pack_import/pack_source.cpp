@@ -48,7 +48,7 @@ bool IsSafeEntryName(const QString& name) {
     return std::none_of(parts.begin(), parts.end(), [](const QString& part) { return part == u".."; });
 }
 
-PackSource::PackSource(const FoundPack& pack) : kind_(pack.kind) {
+PackSource::PackSource(const FoundPack& pack) {
     switch (pack.kind) {
     case PackDescription::Kind::Archive:
         openArchive(pack.sourcePath);
@@ -58,12 +58,18 @@ PackSource::PackSource(const FoundPack& pack) : kind_(pack.kind) {
         listFolder(root_);
         break;
     case PackDescription::Kind::SingleFile: {
-        root_ = pack.sourcePath;
-        const QFileInfo info(root_);
-        if (!info.isFile())
+        const QFileInfo info(pack.sourcePath);
+        if (!info.isFile()) {
             error_ = QStringLiteral("the file cannot be read");
-        else
-            addFile(info.fileName(), info.size());
+            break;
+        }
+        root_ = info.absolutePath();
+        addDiskFile(info.fileName());
+        // "Game.m3u" beside "Game.nsf" lists its tracks.
+        for (const QString& name : FilesIn(root_))
+            if (IsPlaylistName(name) &&
+                QFileInfo(name).completeBaseName().compare(info.completeBaseName(), Qt::CaseInsensitive) == 0)
+                addDiskFile(name);
         break;
     }
     }
@@ -71,13 +77,18 @@ PackSource::PackSource(const FoundPack& pack) : kind_(pack.kind) {
 
 PackSource::~PackSource() = default;
 
-void PackSource::addFile(const QString& name, std::int64_t size) {
+void PackSource::addDiskFile(const QString& name) {
+    const QFileInfo info(root_ + u'/' + name);
+    addFile(name, info.size(), info.lastModified().toMSecsSinceEpoch());
+}
+
+void PackSource::addFile(const QString& name, std::int64_t size, std::int64_t modified) {
     if (!IsPackFileName(name))
         skipped_.append(name + QStringLiteral(": not a music file"));
     else if (size > maximumPackFileBytes)
         skipped_.append(name + QStringLiteral(": ") + TooLarge());
     else
-        files_.push_back({name, size});
+        files_.push_back({name, size, modified});
 }
 
 void PackSource::openArchive(const QString& path) {
@@ -120,7 +131,7 @@ void PackSource::listFolder(const QString& folder) {
                 error_ = QStringLiteral("the folder holds too many files (more than %1)").arg(maximumPackEntries);
                 return;
             }
-            addFile(prefix + file, QFileInfo(subfolder + u'/' + file).size());
+            addDiskFile(prefix + file);
         }
     }
 }
@@ -128,8 +139,7 @@ void PackSource::listFolder(const QString& folder) {
 SourceRead PackSource::read(const QString& name) const {
     if (archive_)
         return readArchiveEntry(name);
-    const QString path = kind_ == PackDescription::Kind::SingleFile ? root_ : root_ + u'/' + name;
-    QFile file(path);
+    QFile file(root_ + u'/' + name);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, QStringLiteral("cannot be read: ") + file.errorString()};
     const QByteArray data = file.read(maximumPackFileBytes + 1);

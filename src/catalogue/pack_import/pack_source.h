@@ -20,10 +20,12 @@ constexpr std::int64_t maximumPackEntries = 10000;
 constexpr std::int64_t maximumPackFileBytes = 64 * 1024 * 1024;
 
 // A music file or playlist of a pack: its name inside the pack ('/'
-// separated, UTF-8 in any script) and its size.
+// separated, UTF-8 in any script), its size and, for files on disk, when it
+// was last changed (ms since the epoch).
 struct SourceFile {
     QString name;
     std::int64_t size = 0;
+    std::int64_t modified = 0;
 };
 
 struct SourceRead {
@@ -32,7 +34,7 @@ struct SourceRead {
 };
 
 // The files of one pack (a ZIP archive, a folder with its subfolders, or a
-// single file), read-only: archive entries are read into memory, never
+// single file with the playlist of the same name beside it), read-only: archive entries are read into memory, never
 // extracted. Names are only names here; reading one never leaves the pack.
 // One thread at a time; lives while the pack is read.
 class PackSource {
@@ -59,15 +61,15 @@ public:
 private:
     void openArchive(const QString& path);
     void listFolder(const QString& folder);
-    void addFile(const QString& name, std::int64_t size);
+    void addFile(const QString& name, std::int64_t size, std::int64_t modified = 0);
+    void addDiskFile(const QString& name);
     SourceRead readArchiveEntry(const QString& name) const;
 
     struct ArchiveCloser {
         void operator()(zip* archive) const;
     };
     std::unique_ptr<zip, ArchiveCloser> archive_;
-    QString root_; // folder of a folder pack, the file of a single-file pack
-    PackDescription::Kind kind_;
+    QString root_; // the folder that names of files on disk start from
     QString error_;
     std::vector<SourceFile> files_;
     QStringList skipped_;
