@@ -313,6 +313,24 @@ TEST(ReadPack, BadInputIsRefusedOrSkippedWithItsReason) {
          },
          {},
          QStringLiteral("../evil.vgm: the name leaves the archive")},
+        {"archive entry too large",
+         [&](const QString& folder) {
+             WriteZip(folder + QStringLiteral("/huge.zip"),
+                      {{"huge.vgm", Bytes(64 * 1024 * 1024 + 1, 0)}, {"good.vgm", vgm}});
+         },
+         {},
+         QStringLiteral("huge.vgm: larger than 64 MiB")},
+        {"archive entry whose data is damaged",
+         [&](const QString& folder) {
+             const QString path = folder + QStringLiteral("/damaged.zip");
+             WriteZip(path, {{"bad.vgm", vgm}, {"good.vgm", vgm}});
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.seek(30 + 7 + 8); // into the first entry's data, after its local header and name
+             file.write("\xFF\x00\xFF\x00", 4);
+         },
+         {},
+         QStringLiteral("bad.vgm: damaged")},
         {"damaged archive",
          [&](const QString& folder) {
              WriteFile(folder + QStringLiteral("/broken.zip"), TextBytes("PK\x03\x04 not really an archive"));
