@@ -61,28 +61,31 @@ bool IsAsciiLetterOrDigit(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
 }
 
-// The ASCII letters and digits one character stands for (lowercase input).
-QString Transliterate(QChar c) {
-    if (IsAsciiLetterOrDigit(c))
-        return QString(c);
-    const char16_t code = c.unicode();
-    if (code >= 0x30A1 && code <= 0x30F6)
-        return FromTable(code, u'\u30A1', kKana);
-    if (code >= 0x3041 && code <= 0x3096)
-        return FromTable(char16_t(code + 0x60), u'\u30A1', kKana);
+// The ASCII letters one letter of another script stands for.
+QString FromScripts(char16_t code) {
     if (QString cyrillic = FromTable(code, u'\u0430', kCyrillic); !cyrillic.isEmpty())
         return cyrillic;
     if (QString greek = FromTable(code, u'\u03B1', kGreek); !greek.isEmpty())
         return greek;
-    if (QString special = LatinSpecial(code); !special.isEmpty())
-        return special;
+    return LatinSpecial(code);
+}
+
+// The ASCII letters and digits one character stands for (lowercase input).
+QString Transliterate(QChar c) {
+    const char16_t code = c.unicode();
+    // Kana are read whole: decomposed, a voiced one would lose its mark.
+    if (code >= 0x30A1 && code <= 0x30F6)
+        return FromTable(code, u'\u30A1', kKana);
+    if (code >= 0x3041 && code <= 0x3096)
+        return FromTable(char16_t(code + 0x60), u'\u30A1', kKana);
     // Accented letters and full-width forms: the base letter of the
     // decomposition, the marks dropped.
-    QString kept;
-    for (const QChar part : QString(c).normalized(QString::NormalizationForm_KD))
-        if (IsAsciiLetterOrDigit(part.toLower()))
-            kept += part.toLower();
-    return kept;
+    QString letters;
+    for (const QChar part : QString(c).normalized(QString::NormalizationForm_KD)) {
+        const QChar lower = part.toLower();
+        letters += IsAsciiLetterOrDigit(lower) ? QString(lower) : FromScripts(lower.unicode());
+    }
+    return letters;
 }
 
 } // namespace
@@ -92,10 +95,20 @@ QString SetNameBase(const QString& packName) {
     // character each.
     const QString text = packName.normalized(QString::NormalizationForm_KC).toLower();
     QString name;
+    bool doubleConsonant = false;
     for (const QChar c : text) {
         if (c.isSurrogate())
             continue;
-        name += Transliterate(c);
+        // A small tsu doubles the consonant that follows it.
+        if (c == u'\u30C3' || c == u'\u3063') {
+            doubleConsonant = true;
+            continue;
+        }
+        QString letters = Transliterate(c);
+        if (doubleConsonant && !letters.isEmpty() && !QStringLiteral("aeiou").contains(letters.front()))
+            letters.prepend(letters.front());
+        doubleConsonant = false;
+        name += letters;
         if (name.size() >= kMaxSetNameLength)
             break;
     }
