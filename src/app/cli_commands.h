@@ -11,5 +11,6 @@ namespace vornel {
 int RunLstCheck(const QStringList& arguments);
 int RunGames(const QStringList& arguments, const ProgramFolders& folders);
 int RunVerify(const QStringList& arguments, const ProgramFolders& folders);
+int RunImport(const QStringList& arguments, const ProgramFolders& folders);
 
 } // namespace vornel

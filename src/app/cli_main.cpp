@@ -18,8 +18,11 @@ int main(int argc, char* argv[]) {
         return vornel::RunGames(arguments, folders);
     if (command == QLatin1String("verify"))
         return vornel::RunVerify(arguments, folders);
+    if (command == QLatin1String("import"))
+        return vornel::RunImport(arguments, folders);
     QTextStream(stderr) << "usage: vornel-cli lstcheck [--json] FILE...\n"
                            "       vornel-cli games [--json] [--lang en|jp]\n"
-                           "       vornel-cli verify [--json] [--full] [SET...]\n";
+                           "       vornel-cli verify [--json] [--full] [SET...]\n"
+                           "       vornel-cli import [--json] FOLDER...\n";
     return 2;
 }

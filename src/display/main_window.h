@@ -2,6 +2,7 @@
 
 #include "app/close_gate.h"
 #include "catalogue/catalogue.h"
+#include "common/instance_lock_name.h"
 #include "common/key_debounce.h"
 #include "common/settings.h"
 #include "display/core/display_pointer.h"
@@ -48,9 +49,6 @@ class TForm6;
 class TIdleThread;
 class MprisService;
 
-// The caption of the main window while no WAV logging runs; also the name of
-// the single-instance lock.
-inline const QString kInstanceLockName = QStringLiteral("Vornel v0.60a14");
 inline const QString kApplicationTitle = QStringLiteral("VornelM1");
 
 // The secondary windows, created after the main window in the start-up order.

@@ -1,0 +1,35 @@
+#include "catalogue/pack_import/file_replace.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace vornel::packs {
+
+bool ReplaceFileIfChanged(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() == bytes.size() && ReadWholeFile(path) == bytes)
+        return true;
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+QByteArray ReadWholeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QString ContentHash(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace vornel::packs

@@ -1,0 +1,129 @@
+#include "common/instance_lock_name.h"
+#include "platform/single_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kProgramFolder = QStringLiteral(VORNEL_PROGRAM_FOLDER "/");
+
+struct CliResult {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs the real vornel-cli import from a copy of the program folder. The
+// single-instance lock lives in a runtime folder of the test's own, so a
+// player or another test elsewhere on the machine is never seen.
+class CliImport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFile::exists(kProgramFolder + QStringLiteral("vornel-cli")))
+            GTEST_SKIP() << "vornel-cli not built";
+        ASSERT_TRUE(folder_.isValid() && runtime_.isValid());
+        QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+        program_ = folder_.path() + u'/';
+        for (const QString& name : {QStringLiteral("vornel-cli"), QStringLiteral("m1drivers.ini")})
+            ASSERT_TRUE(QFile::copy(kProgramFolder + name, program_ + name));
+        music_ = program_ + QStringLiteral("music");
+        ASSERT_TRUE(QDir().mkpath(music_));
+    }
+    void TearDown() override { qputenv("XDG_RUNTIME_DIR", previousRuntime_); }
+
+    CliResult Run(const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        process.start(program_ + QStringLiteral("vornel-cli"), QStringList{QStringLiteral("import")} + arguments);
+        process.waitForFinished(30000);
+        return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    int argc_ = 0;
+    QCoreApplication application_{argc_, nullptr};
+    QTemporaryDir folder_, runtime_;
+    QByteArray previousRuntime_;
+    QString program_, music_;
+};
+
+TEST_F(CliImport, RefusesWhileThePlayerHoldsTheLock) {
+    vornel::SingleInstance player(vornel::kInstanceLockName);
+    ASSERT_TRUE(player.TryLock());
+    const CliResult result = Run({music_});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.trimmed(),
+              QStringLiteral("The player is running: import from its ROM browser, or close the player first."));
+    EXPECT_FALSE(QFile::exists(program_ + QStringLiteral("m1packs.ini")));
+
+    player.Release();
+    EXPECT_EQ(Run({music_}).exitCode, 0);
+}
+
+TEST_F(CliImport, ExitStatusForUsageAndMissingFolders) {
+    EXPECT_EQ(Run({}).exitCode, 2);
+    EXPECT_EQ(Run({QStringLiteral("--bogus"), music_}).exitCode, 2);
+    const CliResult missing = Run({music_, program_ + QStringLiteral("nowhere")});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("nowhere"))) << missing.err.toStdString();
+}
+
+// A pack imported before from a folder not searched now stays; ROM_PATH then
+// gains the pack folder, and the other settings stay as they were.
+TEST_F(CliImport, StoresTheRomPathWithThePackFolderAndPrintsTheSummary) {
+    const QString elsewhere = program_ + QStringLiteral("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(program_ + QStringLiteral("packs")));
+    const QJsonObject pack{{QStringLiteral("source"), elsewhere},
+                           {QStringLiteral("kind"), QStringLiteral("folder")},
+                           {QStringLiteral("size"), QStringLiteral("1")},
+                           {QStringLiteral("modified"), QStringLiteral("1")},
+                           {QStringLiteral("set"), QStringLiteral("kept")},
+                           {QStringLiteral("title"), QStringLiteral("Kept")},
+                           {QStringLiteral("section"), QStringLiteral("[game kept]\n")}};
+    WriteFile(program_ + QStringLiteral("packs/import-state.json"),
+              QJsonDocument(QJsonObject{{QStringLiteral("packs"), QJsonArray{pack}}}).toJson());
+    WriteFile(program_ + QStringLiteral("vornel.ini"), "ROM_PATH:=roms\r\nSAMPLE_RATE:=22050\r\n");
+
+    const CliResult result = Run({QStringLiteral("--json"), music_});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QJsonObject summary = QJsonDocument::fromJson(result.out).object();
+    EXPECT_EQ(summary.value(QStringLiteral("romPath")).toArray().toVariantList(),
+              (QVariantList{QStringLiteral("roms"), QString(program_ + QStringLiteral("packs"))}));
+    for (const char* list : {"added", "updated", "removed", "unchanged", "refused", "keptEditedLists"})
+        EXPECT_TRUE(summary.value(QLatin1String(list)).isArray()) << list;
+
+    const QString settings = QString::fromUtf8(ReadFile(program_ + QStringLiteral("vornel.ini")));
+    EXPECT_TRUE(settings.contains(QStringLiteral("ROM_PATH:=roms;") + program_ + QStringLiteral("packs\r\n")))
+        << settings.toStdString();
+    EXPECT_TRUE(settings.contains(QStringLiteral("SAMPLE_RATE:=22050")));
+    EXPECT_TRUE(ReadFile(program_ + QStringLiteral("m1packs.ini")).contains("[game kept]"));
+
+    const CliResult text = Run({music_});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_TRUE(text.out.endsWith("0 added, 0 updated, 0 unchanged, 0 removed, 0 refused\n")) << text.out.toStdString();
+}
+
+} // namespace
