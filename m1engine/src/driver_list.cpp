@@ -80,8 +80,16 @@ bool ReadRole(std::string_view text, RomRole& role) {
 // Orders names ignoring the letter case of ASCII letters.
 bool LessNoCase(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](char x, char y) { return lower(x) < lower(y); });
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i])
+            continue;
+        const char x = lower(a[i]);
+        const char y = lower(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
 }
 
 // The number of the pack board with the system and hardware of `wanted`,
@@ -344,6 +352,17 @@ private:
         return SortedPositions(game_.roms.size(), byName);
     }
 
+    // The position in game_.roms of the ROM file named `name` (ignoring
+    // letter case), or -1; romsByName sorts the ROM files by name.
+    int findRom(const std::vector<std::size_t>& romsByName, std::string_view name) const {
+        const auto found = std::lower_bound(
+            romsByName.begin(), romsByName.end(), name,
+            [this](std::size_t index, std::string_view key) { return LessNoCase(game_.roms[index].name, key); });
+        if (found == romsByName.end() || LessNoCase(name, game_.roms[*found].name))
+            return -1;
+        return static_cast<int>(*found);
+    }
+
     // The checks that need only the game's own lines.
     void finishGame() {
         const auto drop = [this](int line, const std::string& problem) {
@@ -366,6 +385,8 @@ private:
             });
         std::vector<SongInfo> songs;
         songs.reserve(order.size());
+        std::string_view lastRomName;
+        int rom = -1;
         for (std::size_t i : order) {
             SongInfo& song = game_.songs[i];
             const int line = songLines_[i];
@@ -379,15 +400,18 @@ private:
                 continue;
             }
             const std::string_view romName = songRomNames_[i];
-            const auto rom = std::lower_bound(
-                romsByName.begin(), romsByName.end(), romName,
-                [this](std::size_t index, std::string_view name) { return LessNoCase(game_.roms[index].name, name); });
-            if (rom == romsByName.end() || LessNoCase(romName, game_.roms[*rom].name))
+            // The songs of a game mostly name one sound program: the ROM
+            // found for the song before is taken again for the same name.
+            if (romName != lastRomName) {
+                lastRomName = romName;
+                rom = findRom(romsByName, romName);
+            }
+            if (rom < 0)
                 return drop(line, "song " + std::to_string(song.number) + " names a ROM file the game does not list");
-            if (game_.roms[*rom].role != songRole)
+            if (game_.roms[static_cast<std::size_t>(rom)].role != songRole)
                 return drop(line, "song " + std::to_string(song.number) + " names a ROM file that is not a " +
                                       (pack_ ? "music file" : "sound program"));
-            song.rom = static_cast<int>(*rom);
+            song.rom = rom;
             songs.push_back(std::move(song));
         }
         // The numbers are distinct and sorted, so song n is at position n.
