@@ -74,7 +74,13 @@ start() {
 
 for round in $(seq "$rounds"); do
     for i in "${!lists[@]}"; do
-        echo "$(start "$i")" >>"$work/times$i"
+        time=$(start "$i")
+        if [ -n "$time" ]; then
+            echo "$time" >>"$work/times$i"
+        else
+            echo "the window did not appear with ${lists[$i]}:" >&2
+            cat "$work/run$i/log" >&2
+        fi
     done
 done
 for i in "${!lists[@]}"; do
