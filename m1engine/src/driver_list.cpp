@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 #include <fcntl.h>
+#include <iterator>
+#include <numeric>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,8 +82,16 @@ bool ReadRole(std::string_view text, RomRole& role) {
 // Orders names ignoring the letter case of ASCII letters.
 bool LessNoCase(std::string_view a, std::string_view b) {
     const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [&](char x, char y) { return lower(x) < lower(y); });
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i])
+            continue;
+        const char x = lower(a[i]);
+        const char y = lower(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
 }
 
 // The number of the pack board with the system and hardware of `wanted`,
@@ -198,7 +208,9 @@ private:
             packBoard_.pack = true;
             packLines_.clear();
             source_ = {line_, 0};
+            roms_.clear();
             romLines_.clear();
+            songs_.clear();
             songLines_.clear();
             songRomNames_.clear();
             section_ = Section::Game;
@@ -231,7 +243,12 @@ private:
 
     void gameValue(std::string_view key, std::string_view value) {
         bool good = true;
-        if (key == "parent") {
+        // Songs and ROM files make up most lines of a game: asked first.
+        if (key == "song") {
+            good = songLine(value);
+        } else if (key == "rom") {
+            good = romLine(value);
+        } else if (key == "parent") {
             game_.parent = value;
             source_.parentLine = line_;
         } else if (key == "title") {
@@ -250,10 +267,6 @@ private:
             good = ReadInt(value, 0, 65535, game_.defaultSong);
         } else if (key == "highest song") {
             good = ReadInt(value, 0, 65535, game_.highestSong);
-        } else if (key == "rom") {
-            good = romLine(value);
-        } else if (key == "song") {
-            good = songLine(value);
         } else {
             message("unknown game key");
         }
@@ -273,7 +286,7 @@ private:
         rom.size = static_cast<std::uint32_t>(size);
         rom.crc = static_cast<std::uint32_t>(crc);
         romLines_.push_back(line_);
-        game_.roms.push_back(std::move(rom));
+        roms_.push_back(std::move(rom));
         return true;
     }
 
@@ -289,7 +302,7 @@ private:
         song.loops = fields[3] == "loop";
         songLines_.push_back(line_);
         songRomNames_.push_back(fields[1]);
-        game_.songs.push_back(std::move(song));
+        songs_.push_back(song);
         return true;
     }
 
@@ -309,39 +322,53 @@ private:
         board_ = nullptr;
     }
 
-    // Positions 0..count-1, sorted by a comparison of positions.
-    template <typename Less> static std::vector<std::size_t> SortedPositions(std::size_t count, Less less) {
-        std::vector<std::size_t> order(count);
-        for (std::size_t i = 0; i < count; ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(), less);
-        return order;
+    // Sorts the positions 0..count-1 into `order` by a comparison of
+    // positions; equal ones keep their order. (A stable sort would do the
+    // same, but asks for a buffer on every call, twice per game.)
+    template <typename Less> static void SortPositions(std::vector<std::size_t>& order, std::size_t count, Less less) {
+        order.resize(count);
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::sort(order.begin(), order.end(), [&less](std::size_t a, std::size_t b) {
+            if (less(a, b))
+                return true;
+            return !less(b, a) && a < b;
+        });
     }
 
     // A ROM file named twice keeps its first line; the later ones are bad
-    // lines. Returns the ROM files sorted by name, ignoring letter case.
-    std::vector<std::size_t> dropRepeatedRoms() {
-        const auto byName = [this](std::size_t a, std::size_t b) {
-            return LessNoCase(game_.roms[a].name, game_.roms[b].name);
-        };
-        std::vector<std::size_t> order = SortedPositions(game_.roms.size(), byName);
-        std::vector<bool> repeated(game_.roms.size(), false);
-        bool any = false;
-        for (std::size_t i = 1; i < order.size(); ++i) {
-            if (!byName(order[i - 1], order[i])) {
-                repeated[order[i]] = any = true;
-                message(romLines_[order[i]], "bad value for rom");
+    // lines. Leaves the ROM files sorted by name, ignoring letter case, in
+    // romsByName_.
+    void dropRepeatedRoms() {
+        const auto byName = [this](std::size_t a, std::size_t b) { return LessNoCase(roms_[a].name, roms_[b].name); };
+        SortPositions(romsByName_, roms_.size(), byName);
+        std::vector<bool> repeated; // sized at the first repeated name
+        for (std::size_t i = 1; i < romsByName_.size(); ++i) {
+            if (!byName(romsByName_[i - 1], romsByName_[i])) {
+                repeated.resize(roms_.size());
+                repeated[romsByName_[i]] = true;
+                message(romLines_[romsByName_[i]], "bad value for rom");
             }
         }
-        if (!any)
-            return order;
+        if (repeated.empty())
+            return;
         std::vector<RomFileInfo> kept;
-        for (std::size_t i = 0; i < game_.roms.size(); ++i) {
+        for (std::size_t i = 0; i < roms_.size(); ++i) {
             if (!repeated[i])
-                kept.push_back(std::move(game_.roms[i]));
+                kept.push_back(std::move(roms_[i]));
         }
-        game_.roms = std::move(kept);
-        return SortedPositions(game_.roms.size(), byName);
+        roms_ = std::move(kept);
+        SortPositions(romsByName_, roms_.size(), byName);
+    }
+
+    // The position in roms_ of the ROM file named `name` (ignoring letter
+    // case), or -1.
+    int findRom(std::string_view name) const {
+        const auto found = std::lower_bound(
+            romsByName_.begin(), romsByName_.end(), name,
+            [this](std::size_t index, std::string_view key) { return LessNoCase(roms_[index].name, key); });
+        if (found == romsByName_.end() || LessNoCase(name, roms_[*found].name))
+            return -1;
+        return static_cast<int>(*found);
     }
 
     // The checks that need only the game's own lines.
@@ -354,20 +381,20 @@ private:
                 message(line, "system and hardware belong to a pack game");
         }
         const RomRole songRole = pack_ ? RomRole::Music : RomRole::Program;
-        const std::vector<std::size_t> romsByName = dropRepeatedRoms();
-        if (game_.roms.empty())
+        dropRepeatedRoms();
+        if (roms_.empty())
             return drop(source_.line, "no ROM files");
         if (game_.defaultSong > game_.highestSong)
             return drop(source_.line, "default song above the highest song");
 
-        const std::vector<std::size_t> order =
-            SortedPositions(game_.songs.size(), [this](std::size_t a, std::size_t b) {
-                return game_.songs[a].number < game_.songs[b].number;
-            });
-        std::vector<SongInfo> songs;
-        songs.reserve(order.size());
-        for (std::size_t i : order) {
-            SongInfo& song = game_.songs[i];
+        SortPositions(songOrder_, songs_.size(),
+                      [this](std::size_t a, std::size_t b) { return songs_[a].number < songs_[b].number; });
+        std::vector<SongInfo>& songs = game_.songs;
+        songs.reserve(songOrder_.size());
+        std::string_view lastRomName;
+        int rom = -1;
+        for (std::size_t i : songOrder_) {
+            SongInfo& song = songs_[i];
             const int line = songLines_[i];
             if (!songs.empty() && songs.back().number == song.number) {
                 message(line, "bad value for song"); // the first line of a song counts
@@ -379,16 +406,19 @@ private:
                 continue;
             }
             const std::string_view romName = songRomNames_[i];
-            const auto rom = std::lower_bound(
-                romsByName.begin(), romsByName.end(), romName,
-                [this](std::size_t index, std::string_view name) { return LessNoCase(game_.roms[index].name, name); });
-            if (rom == romsByName.end() || LessNoCase(romName, game_.roms[*rom].name))
+            // The songs of a game mostly name one sound program: the ROM
+            // found for the song before is taken again for the same name.
+            if (romName != lastRomName) {
+                lastRomName = romName;
+                rom = findRom(romName);
+            }
+            if (rom < 0)
                 return drop(line, "song " + std::to_string(song.number) + " names a ROM file the game does not list");
-            if (game_.roms[*rom].role != songRole)
+            if (roms_[static_cast<std::size_t>(rom)].role != songRole)
                 return drop(line, "song " + std::to_string(song.number) + " names a ROM file that is not a " +
                                       (pack_ ? "music file" : "sound program"));
-            song.rom = static_cast<int>(*rom);
-            songs.push_back(std::move(song));
+            song.rom = rom;
+            songs.push_back(song);
         }
         // The numbers are distinct and sorted, so song n is at position n.
         for (int number = 0; number <= game_.highestSong; ++number) {
@@ -396,11 +426,10 @@ private:
                 songs[static_cast<std::size_t>(number)].number != number)
                 return drop(source_.line, "no line for song " + std::to_string(number));
         }
-        game_.songs = std::move(songs);
         if (pack_)
             game_.board = PackBoardNumber(list_, packBoard_);
-        // Kept for the whole run: no room for ROM lines that will not come.
-        game_.roms.shrink_to_fit();
+        // Kept for the whole run: sized to the game's ROM files.
+        game_.roms.assign(std::make_move_iterator(roms_.begin()), std::make_move_iterator(roms_.end()));
         list_.gameBySetName.emplace(game_.setName, static_cast<int>(list_.games.size()));
         list_.games.push_back(std::move(game_));
         sources_.push_back(source_);
@@ -459,9 +488,15 @@ private:
     BoardInfo packBoard_;        // the pack game's system and hardware
     std::vector<int> packLines_; // of its system and hardware lines
     GameSource source_;
+    // The ROM and song lines of the game being read, kept apart from game_
+    // so that their room is used again from game to game.
+    std::vector<RomFileInfo> roms_;
     std::vector<int> romLines_;
+    std::vector<std::size_t> romsByName_;
+    std::vector<SongInfo> songs_;
     std::vector<int> songLines_;
     std::vector<std::string_view> songRomNames_; // into the text being read
+    std::vector<std::size_t> songOrder_;
     std::vector<GameSource> sources_;
     int line_ = 0;
 };

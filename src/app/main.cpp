@@ -71,6 +71,10 @@ int main(int argc, char* argv[]) {
     const ProgramFolders folders = ResolveProgramFolders(
         ExecutableFolder(), QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
     const bool allowMultiInstance = ReadAllowMultiInstance(folders.program);
+    // A long driver list is read on another core while the application
+    // connects to the display and the windows are built. (A second instance
+    // that only raises the first one waits for the read as it ends, unseen.)
+    EngineLibrary::StartReadingDriverList(folders);
     // The window class (WM_CLASS "vornel", "vornel") matches the desktop
     // entry; the application title "VornelM1" is what the tray tip shows.
     QCoreApplication::setApplicationName(QStringLiteral("vornel"));
@@ -91,9 +95,6 @@ int main(int argc, char* argv[]) {
     }
     RemoveStaleTemporaries(folders.program, /*otherCopiesMayRun=*/allowMultiInstance);
 
-    // A long driver list is read on another core while the windows are
-    // built.
-    EngineLibrary::StartReadingDriverList(folders);
     QApplication::setStyle(new PlayerStyle);
     application.installEventFilter(new ToolTipTimes(&application));
     RegisterProgramFonts();

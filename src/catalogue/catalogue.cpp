@@ -10,9 +10,38 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace vornel {
+
+namespace {
+
+// Engine texts that repeat across games (years, parents, makers), each
+// converted from the engine's bytes once; the games that name one share its
+// string. A null text reads as empty text.
+class SharedEngineTexts {
+public:
+    QString Get(const char* bytes) {
+        const std::string_view key = bytes ? std::string_view(bytes) : std::string_view();
+        auto found = texts_.find(key);
+        if (found == texts_.end())
+            found = texts_.emplace(std::string(key), bytes ? QString::fromUtf8(key) : QString()).first;
+        return found->second;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> texts_;
+};
+
+} // namespace
 
 void BuildCatalogue(const EngineApi& engine, CatalogueState& state) {
     state.GameCount = std::max(0, engine.get_info_int(ENGINE_INFO_GAME_COUNT, 0));
@@ -22,9 +51,7 @@ void BuildCatalogue(const EngineApi& engine, CatalogueState& state) {
     // records share them.
     QHash<int, std::pair<QString, QString>> boardTexts;
     MakerNormalizer makers;
-    // Years and parent names repeat across games: one string each.
-    QSet<QString> sharedTexts;
-    const auto shared = [&sharedTexts](const QString& text) { return *sharedTexts.insert(text); };
+    SharedEngineTexts shared;
     for (int game = 0; game < state.GameCount; ++game) {
         TROMList record;
         const int board = engine.get_info_int(ENGINE_INFO_BOARD, game);
@@ -33,10 +60,10 @@ void BuildCatalogue(const EngineApi& engine, CatalogueState& state) {
             texts = boardTexts.insert(
                 board, {engine.text(ENGINE_INFO_SYSTEM, board), engine.text(ENGINE_INFO_HARDWARE, board)});
         record.RomName = engine.text(ENGINE_INFO_SET_NAME, game);
-        record.ParentName = shared(engine.text(ENGINE_INFO_PARENT, game));
+        record.ParentName = shared.Get(engine.get_info_str(ENGINE_INFO_PARENT, game));
         record.GameTitle = engine.text(ENGINE_INFO_TITLE, game);
-        record.Year = shared(engine.text(ENGINE_INFO_YEAR, game));
-        record.Maker = makers.Normalize(engine.text(ENGINE_INFO_MAKER, game), record.RomName);
+        record.Year = shared.Get(engine.get_info_str(ENGINE_INFO_YEAR, game));
+        record.Maker = makers.Normalize(shared.Get(engine.get_info_str(ENGINE_INFO_MAKER, game)), record.RomName);
         record.SystemName = texts->first;
         record.Hardware = texts->second;
         record.SortTitle = record.GameTitle;

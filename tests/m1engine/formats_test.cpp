@@ -85,12 +85,28 @@ TEST(DriverList, ValidatesReferencesAsAWhole) {
         std::vector<std::string> kept;
         std::vector<std::pair<int, std::string>> messages;
     };
+    // Enough lines given again that a sort which does not keep the order of
+    // equal names or numbers would pick a later line as the one that counts.
+    std::string repeated;
+    std::vector<std::pair<int, std::string>> repeatedMessages;
+    for (int i = 0; i < 20; ++i) {
+        repeated += "rom = P.BIN | 32 | 0 | data\n";
+        repeatedMessages.emplace_back(11 + i, "bad value for rom");
+    }
+    for (int i = 0; i < 20; ++i) {
+        repeated += "song = 1 | d.bin | 32 | end\n";
+        repeatedMessages.emplace_back(31 + i, "bad value for song");
+    }
     const Case cases[] = {
         {"sound list, parent further down", board + game("b", "parent = a\n") + game("a", ""), {"b", "a"}, {}},
         {"song above the highest with an unknown ROM",
          board + game("a", "song = 9 | nowhere.bin | 16 | end\n"),
          {"a"},
          {{11, "song 9 skipped: above the highest song 1"}}},
+        {"ROM files and songs given again: the first line counts",
+         board + game("a", repeated.c_str()),
+         {"a"},
+         repeatedMessages},
         {"song naming an unknown ROM",
          board + game("a", "", "x.bin"),
          {},

@@ -1,0 +1,90 @@
+#!/bin/bash
+# Measures how long the player takes from its start until its main window is
+# shown (found by `xdotool search --onlyvisible`), for one or more program
+# folders, under Xvfb. Each folder is copied from the build's program folder
+# with the folder's own m1drivers.ini put in, so lists can be compared: the
+# starts of all lists are interleaved, round by round, and the median of each
+# list's starts is printed in ms. The player starts without romstatus.ini, and
+# with the track list and mixer windows closed.
+#
+# Usage: tools/measure-startup.sh [-b build folder] [-n rounds, default 5] list.ini...
+#   e.g. tools/make-big-driver-list.sh > /tmp/big.ini
+#        tools/measure-startup.sh build/bin/m1drivers.ini /tmp/big.ini
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build
+rounds=5
+while getopts "b:n:" option; do
+    case $option in
+    b) build=$OPTARG ;;
+    n) rounds=$OPTARG ;;
+    *) exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+[ $# -gt 0 ] || { echo "usage: $0 [-b build] [-n rounds] list.ini..." >&2; exit 2; }
+lists=()
+for list in "$@"; do lists+=("$(realpath "$list")"); done
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" -b "$build" -n "$rounds" "${lists[@]}"
+fi
+
+work=$(mktemp -d /tmp/vornel-startup-XXXXXX)
+pid=""
+cleanup() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+for i in "${!lists[@]}"; do
+    folder=$work/program$i
+    mkdir -p "$folder"
+    cp -r "$build/bin/." "$folder/"
+    cp "${lists[$i]}" "$folder/m1drivers.ini"
+    mkdir -p "$work/run$i"
+    chmod 700 "$work/run$i"
+done
+
+# One start: prints the ms until the window is visible.
+start() {
+    local folder=$work/program$1 runtime=$work/run$1
+    rm -f "$folder/vornel.ini" "$folder/romstatus.ini"
+    printf 'MIXING:=OFF\r\nLIST:=OFF\r\n' >"$folder/vornel.ini"
+    local begin now
+    begin=$(date +%s%N)
+    XDG_RUNTIME_DIR=$runtime SDL_AUDIODRIVER=dummy LANG=C.UTF-8 "$folder/vornel" >"$runtime/log" 2>&1 &
+    pid=$!
+    for _ in $(seq 2000); do
+        if xdotool search --onlyvisible --name '^Vornel v' >/dev/null 2>&1; then
+            now=$(date +%s%N)
+            echo $(((now - begin) / 1000000))
+            break
+        fi
+        sleep 0.003
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=""
+    sleep 0.3
+}
+
+for round in $(seq "$rounds"); do
+    for i in "${!lists[@]}"; do
+        time=$(start "$i")
+        if [ -n "$time" ]; then
+            echo "$time" >>"$work/times$i"
+        else
+            echo "the window did not appear with ${lists[$i]}:" >&2
+            cat "$work/run$i/log" >&2
+        fi
+    done
+done
+for i in "${!lists[@]}"; do
+    printf '%s: %s ms (median of %s: %s)\n' "${lists[$i]}" \
+        "$(sort -n "$work/times$i" | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }')" \
+        "$rounds" "$(paste -sd' ' "$work/times$i")"
+done
