@@ -126,6 +126,14 @@ void BrowserView::PrepareKeys() const {
     AssignRanks(sortRanks_, 4, byText(&TROMList::SystemName));
 }
 
+void BrowserView::CatalogueReplaced() {
+    rows_.clear();
+    rowOfGame_.clear();
+    keysPrepared_ = false;
+    searchTexts_.clear();
+    sortRanks_.clear();
+}
+
 void BrowserView::Rebuild(const Settings& filters) {
     PrepareKeys();
     rows_.clear();

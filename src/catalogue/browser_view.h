@@ -38,6 +38,11 @@ public:
     // MakerFilter, SystemFilter and ChipFilter, sorted by SortHistory.
     void Rebuild(const Settings& filters);
 
+    // The catalogue is about to be built anew (an import added games): the
+    // view lets go of its records and prepares its keys again at the next
+    // rebuild.
+    void CatalogueReplaced();
+
     int size() const { return int(rows_.size()); }
     bool isEmpty() const { return rows_.empty(); }
     TROMList& at(int row) const { return *rows_.at(std::size_t(row)); }

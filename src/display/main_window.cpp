@@ -256,7 +256,7 @@ void TForm1::StepVolume(int delta) {
 void TForm1::AttachWindows(const SecondaryWindows& windows) {
     windows_ = windows;
     windows_.romBrowser->FormCreate(RomBrowserContext{settings_, catalogue_, engineLibrary_->api(), ProgramFolder, this,
-                                                      windows_.romInfo, windows_.options});
+                                                      windows_.romInfo, windows_.options, [this] { ReloadGames(); }});
     windows_.trackList->FormCreate(TrackListWindowContext{
         player_, settings_, engineLibrary_->api(), catalogue_.Catalogue, ProgramFolder + catalogue_.ListFolder, this,
         [this](const QString& message) { ShowListMessage(message); }, [this] { events_->RefreshSnapshot(); }});

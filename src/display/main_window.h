@@ -90,6 +90,10 @@ public:
     // through close(), whose close gate keeps it out of engine work.
     void FormClose();
 
+    // Starts the engine again and builds the catalogue anew, leaving the
+    // loaded game: for the ROM browser after an import of music packs.
+    void ReloadGames();
+
     // Loads theme `name` (empty: the built-in theme), shows the message of a
     // failed load, applies the colours and sets THEME.
     void Theme(const QString& name);

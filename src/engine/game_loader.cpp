@@ -18,11 +18,14 @@ void GameLoader::btnLoadClick() {
     if (!view.LoadEnabled())
         return; // a load is already running
     view.SetLoadEnabled(false);
-    const int previousGame = context_.player.CurGame;
+    catalogueReplaced_ = false;
+    int previousGame = context_.player.CurGame;
 
     const bool chosen = context_.loaderView.ChooseGame();
     if (context_.controller.Halted())
         return; // the program closed while the browser was open
+    if (catalogueReplaced_)
+        previousGame = -1; // its mixer was saved when the catalogue was replaced
     if (chosen && context_.player.CurGame != -1)
         LoadChosenGame(previousGame);
 

@@ -74,6 +74,11 @@ public:
     // window while the engine is in the middle of a boot.
     bool Loading() const { return loading_; }
 
+    // The catalogue was built again while the ROM browser was open (an
+    // import of music packs): game numbers may have changed and the game
+    // that was loaded is gone, so the load that follows leaves nothing.
+    void CatalogueReplaced() { catalogueReplaced_ = true; }
+
 private:
     void PrepareChange(int previousGame);
     void ApplyTrackList(const TROMList& game);
@@ -81,6 +86,7 @@ private:
 
     GameLoaderContext context_;
     bool loading_ = false;
+    bool catalogueReplaced_ = false;
 };
 
 } // namespace vornel

@@ -91,7 +91,7 @@ protected:
         browser_ = std::make_unique<TForm3>();
         info_ = new TForm5(browser_.get());
         options_ = new QDialog(browser_.get());
-        browser_->FormCreate(RomBrowserContext{settings_, catalogue_, engine_, program_, nullptr, info_, options_});
+        browser_->FormCreate(RomBrowserContext{settings_, catalogue_, engine_, program_, nullptr, info_, options_, reload_});
         return *browser_;
     }
 
@@ -132,6 +132,7 @@ protected:
     std::unique_ptr<TForm3> browser_;
     TForm5* info_ = nullptr;
     QDialog* options_ = nullptr;
+    std::function<void()> reload_;
 };
 
 TEST_F(RomBrowserTest, CreationScansPresenceWithoutStatusFileAndShowsCounts) {

@@ -47,6 +47,12 @@ void BrowserTableModel::Rebuild(const Settings& filters) {
     endResetModel();
 }
 
+void BrowserTableModel::ReleaseCatalogue() {
+    beginResetModel();
+    view_.CatalogueReplaced();
+    endResetModel();
+}
+
 void BrowserTableModel::RepaintAll() {
     if (!view_.isEmpty())
         Q_EMIT dataChanged(index(0, 0), index(view_.size() - 1, kColumnCount - 1));

@@ -21,6 +21,8 @@ public:
     void Rebuild(const Settings& filters);
     // Repaints every row (their records changed).
     void RepaintAll();
+    // Empties the list before the catalogue is built anew.
+    void ReleaseCatalogue();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

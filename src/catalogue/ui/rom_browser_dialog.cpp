@@ -457,9 +457,7 @@ void TForm3::btnRescanClick() {
     if (rescanning_)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (QWidget* control : std::initializer_list<QWidget*>{btnOK, btnRescan, btnOptions, btnAudit, cmbChip, cmbMaker,
-                                                            cmbSystem, edtSearch, btnResetSearch, ComboBox3})
-        control->setEnabled(false);
+    SetBusy(true);
     ListView1->setContextMenuPolicy(Qt::NoContextMenu);
     rescanning_ = true;
     ProgressBar1->setMaximum(std::max(1, context_->catalogue.GameCount));
@@ -495,10 +493,7 @@ void TForm3::btnRescanClick() {
     ProgressBar1->setValue(0);
     rescanning_ = false;
     RefreshListView();
-    for (QWidget* control : std::initializer_list<QWidget*>{btnRescan, btnOptions, cmbChip, cmbMaker, cmbSystem,
-                                                            edtSearch, btnResetSearch, ComboBox3})
-        control->setEnabled(true);
-    btnAudit->setEnabled(btnOK->isEnabled());
+    SetBusy(false);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     cancelRequested_ = exiting_;
     QApplication::restoreOverrideCursor();

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -38,6 +39,9 @@ struct RomBrowserContext {
     QWidget* mainWindow = nullptr;
     TForm5* romInfo = nullptr;  // shows single audits
     QDialog* options = nullptr; // shown by the Options button
+    // Starts the engine again and rebuilds the catalogue once an import has
+    // changed the games it knows.
+    std::function<void()> reloadGames = nullptr;
 };
 
 // TForm3, the ROM browser: the dialog in which the user picks the game to
@@ -109,6 +113,9 @@ private:
     void actHiddenExecute();
     void AuditFocusedRom(bool raiseInfo);
     void btnRescanClick();
+    void btnImportClick();
+    void CatalogueRebuilt(const QStringList& addedSets);
+    void SetBusy(bool busy);
     void btnOptionsClick();
     void ResetListviewArrangement();
 
@@ -125,6 +132,7 @@ private:
     bool suppressSearch_ = false;
     bool listFilled_ = false;
     int chosenGame_ = -1;
+    QString importFolder_; // where the last import looked, for the next one
 
     BrowserTableModel* model_ = nullptr;
     BrowserListView* ListView1 = nullptr;
@@ -142,6 +150,7 @@ private:
     QComboBox* ComboBox3 = nullptr;
     QPushButton* btnOptions = nullptr;
     QPushButton* btnRescan = nullptr;
+    QPushButton* btnImport = nullptr;
     QPushButton* btnAudit = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;

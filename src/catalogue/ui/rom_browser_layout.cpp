@@ -170,6 +170,8 @@ void TForm3::CreateControls() {
         {QStringLiteral("All Sets"), QStringLiteral("Available Sets Only"), QStringLiteral("Bad/Missing Sets Only")});
     btnOptions = MakeButton(page, "btnOptions", QStringLiteral("&Options..."));
     btnRescan = MakeButton(page, "btnRescan", QStringLiteral("&Rescan"));
+    btnImport = MakeButton(page, "btnImport", QStringLiteral("&Import..."));
+    btnImport->setToolTip(QStringLiteral("Add the music packs of a folder to the games"));
     btnAudit = MakeButton(page, "btnAudit", QStringLiteral("&Audit..."));
     btnOK = MakeButton(page, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
@@ -179,7 +181,7 @@ void TForm3::CreateControls() {
     buttonRow->addWidget(lblShow);
     buttonRow->addWidget(ComboBox3);
     buttonRow->addStretch(1);
-    for (QPushButton* button : {btnOptions, btnRescan, btnAudit, btnOK, btnCancel})
+    for (QPushButton* button : {btnOptions, btnRescan, btnImport, btnAudit, btnOK, btnCancel})
         buttonRow->addWidget(button);
 
     auto* pageLayout = new QVBoxLayout(page);
@@ -239,6 +241,7 @@ void TForm3::ConnectControls() {
     connect(btnCancel, &QPushButton::clicked, this, &TForm3::reject);
     connect(btnAudit, &QPushButton::clicked, this, [this] { AuditFocusedRom(true); });
     connect(btnRescan, &QPushButton::clicked, this, &TForm3::btnRescanClick);
+    connect(btnImport, &QPushButton::clicked, this, &TForm3::btnImportClick);
     connect(btnOptions, &QPushButton::clicked, this, &TForm3::btnOptionsClick);
     connect(btnResetSearch, &QToolButton::clicked, this, &TForm3::actResetSearchExecute);
     connect(ListView1, &QAbstractItemView::doubleClicked, this, &TForm3::ListView1DblClick);

@@ -1,0 +1,83 @@
+// The ROM browser's import of music packs: a folder chooser, the import
+// behind a progress dialog, the catalogue built again, then the summary.
+#include "catalogue/rom_audit.h"
+#include "catalogue/rom_status_file.h"
+#include "catalogue/ui/browser_table_model.h"
+#include "catalogue/ui/pack_import_progress.h"
+#include "catalogue/ui/rom_browser_dialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QToolButton>
+
+namespace vornel {
+
+void TForm3::btnImportClick() {
+    if (rescanning_)
+        return;
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, QStringLiteral("Import Music Packs"), importFolder_.isEmpty() ? QDir::homePath() : importFolder_);
+    if (folder.isEmpty())
+        return;
+    importFolder_ = folder;
+
+    SetBusy(true);
+    Settings& settings = context_->settings;
+    const packs::ImportSummary summary =
+        RunPackImport(this, packs::ImportOptions{context_->programFolder, {folder}, settings.RomDirs});
+    if (!summary.romDirs.isEmpty())
+        settings.RomDirs = summary.romDirs;
+    const bool gamesChanged = !summary.added.isEmpty() || !summary.updated.isEmpty() || !summary.removed.isEmpty();
+    if (gamesChanged && context_->reloadGames) {
+        // Play counts and statuses go through the status file, which is
+        // keyed by set name, so they survive the new game numbers.
+        SaveRomStatus(context_->catalogue, context_->programFolder);
+        model_->ReleaseCatalogue();
+        context_->reloadGames();
+        CatalogueRebuilt(summary.added + summary.updated);
+    }
+    SetBusy(false);
+    ShowImportSummary(this, summary);
+}
+
+// The catalogue was built anew: statuses and play counts come back from the
+// status file, the packs just written are audited, and the filter boxes and
+// the list are filled again, with the first new pack selected.
+void TForm3::CatalogueRebuilt(const QStringList& changedSets) {
+    CatalogueState& catalogue = context_->catalogue;
+    if (!LoadRomStatus(catalogue, context_->programFolder))
+        ScanPresence(catalogue, CurrentRomFolders());
+    const QSet<QString> changed(changedSets.cbegin(), changedSets.cend());
+    for (int game = 0; game < std::ssize(catalogue.Catalogue); ++game) {
+        if (changed.contains(catalogue.Catalogue.at(std::size_t(game)).RomName))
+            catalogue.Catalogue[std::size_t(game)].Status = QuickAudit(context_->engine, CurrentRomFolders(), game);
+    }
+    if (!changedSets.isEmpty())
+        context_->settings.SavedSelection = changedSets.first();
+    if (!listFilled_)
+        return; // filled when the browser is first shown
+    for (QComboBox* box : {cmbMaker, cmbChip, cmbSystem})
+        box->clear();
+    FillFilterBoxes();
+    UpdateListView();
+    SelectSavedRom();
+}
+
+// While a rescan or an import runs, only Cancel acts.
+void TForm3::SetBusy(bool busy) {
+    for (QWidget* control : std::initializer_list<QWidget*>{btnRescan, btnImport, btnOptions, cmbChip, cmbMaker,
+                                                            cmbSystem, edtSearch, btnResetSearch, ComboBox3})
+        control->setEnabled(!busy);
+    if (busy) {
+        btnOK->setEnabled(false);
+        btnAudit->setEnabled(false);
+    } else {
+        btnAudit->setEnabled(btnOK->isEnabled());
+    }
+}
+
+} // namespace vornel
