@@ -111,13 +111,12 @@ TEST_F(CliImport, StoresTheRomPathWithThePackFolderAndPrintsTheSummary) {
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QJsonObject summary = QJsonDocument::fromJson(result.out).object();
     EXPECT_EQ(summary.value(QStringLiteral("romPath")).toArray().toVariantList(),
-              (QVariantList{QStringLiteral("roms"), QString(program_ + QStringLiteral("packs"))}));
+              (QVariantList{QStringLiteral("roms"), QStringLiteral("packs")}));
     for (const char* list : {"added", "updated", "removed", "unchanged", "refused", "keptEditedLists"})
         EXPECT_TRUE(summary.value(QLatin1String(list)).isArray()) << list;
 
     const QString settings = QString::fromUtf8(ReadFile(program_ + QStringLiteral("vornel.ini")));
-    EXPECT_TRUE(settings.contains(QStringLiteral("ROM_PATH:=roms;") + program_ + QStringLiteral("packs\r\n")))
-        << settings.toStdString();
+    EXPECT_TRUE(settings.contains(QStringLiteral("ROM_PATH:=roms;packs\r\n"))) << settings.toStdString();
     EXPECT_TRUE(settings.contains(QStringLiteral("SAMPLE_RATE:=22050")));
     EXPECT_TRUE(ReadFile(program_ + QStringLiteral("m1packs.ini")).contains("[game kept]"));
 

@@ -140,7 +140,7 @@ TEST_F(PackWriter, FirstImportWritesGameArchiveListsAndTitles) {
     // "sonic" is a set name of the shipped list.
     ASSERT_EQ(summary.added, QStringList{QStringLiteral("sonicthehedgehog")});
     EXPECT_TRUE(summary.refused.empty());
-    EXPECT_EQ(summary.romDirs, (QStringList{QStringLiteral("roms"), program_ + QStringLiteral("packs")}));
+    EXPECT_EQ(summary.romDirs, (QStringList{QStringLiteral("roms"), QStringLiteral("packs")}));
 
     const QString packList = PackList();
     for (const QString& line :
@@ -346,7 +346,7 @@ TEST_F(PackWriter, DamagedStateIsTakenAsEmpty) {
 
 TEST(PackRomPath, PackFolderIsAddedOnlyWhenNoEntryNamesIt) {
     const QString program = QStringLiteral("/opt/vornel/");
-    const QString packs = QStringLiteral("/opt/vornel/packs");
+    const QString packs = QStringLiteral("packs");
     const struct {
         QStringList romDirs;
         QStringList expected;

@@ -12,7 +12,9 @@ QStringList RomDirsWithPackFolder(const QStringList& romDirs, const QString& pro
     for (const QString& dir : romDirs)
         if (!dir.isEmpty() && QDir::cleanPath(program.absoluteFilePath(dir)) == packFolder)
             return romDirs;
-    return romDirs + QStringList{packFolder};
+    // Named from the program folder, so that the setting stays right when the
+    // whole folder moves.
+    return romDirs + QStringList{program.relativeFilePath(packFolder)};
 }
 
 } // namespace vornel::packs
