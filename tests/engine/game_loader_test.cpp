@@ -88,6 +88,30 @@ TEST_F(GameLoaderFixture, LoadingWhileRecordingSwitchesLoggingOffFirst) {
     EXPECT_TRUE(OptionWasSet(ENGINE_OPT_WAV_LOGGING, 0));
 }
 
+// An import in the browser builds the catalogue anew: the number of the game
+// that was loaded may now belong to another game, whose mixer file must not
+// be written with the old game's settings.
+TEST_F(GameLoaderFixture, AfterTheCatalogueIsReplacedTheOldGamesNumberSavesNoMixer) {
+    Load(QStringLiteral("bluefin"));
+    const int bluefin = player.CurGame;
+    mixer.MixerChannels[1].Volume = 50;
+    view.whileChoosing = [&] {
+        catalogue.Catalogue[std::size_t(bluefin)].RomName = QStringLiteral("newpack");
+        player.CurGame = -1;
+        loader.CatalogueReplaced();
+    };
+    view.gameToChoose = GameNumber(catalogue, QStringLiteral("cometrun"));
+    loader.btnLoadClick();
+    EXPECT_EQ(player.CurGame, view.gameToChoose);
+    EXPECT_FALSE(QFile::exists(programFolder + QStringLiteral("m1cfg/newpack.cfg")));
+
+    // The next load is an ordinary one again.
+    view.whileChoosing = nullptr;
+    mixer.MixerChannels[0].Enabled = false;
+    Load(QStringLiteral("orbitron"));
+    EXPECT_TRUE(QFile::exists(programFolder + QStringLiteral("m1cfg/cometrun.cfg")));
+}
+
 TEST_F(GameLoaderFixture, ReloadingTheSameGameSavesAndRestoresItsMixer) {
     Load(QStringLiteral("bluefin"));
     ASSERT_FALSE(mixer.MixerChannels.isEmpty());

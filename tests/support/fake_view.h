@@ -75,9 +75,12 @@ public:
     // What ChooseGame does: the game to choose (-1 = cancel) and where to put it.
     int gameToChoose = -1;
     int* curGame = nullptr;
+    std::function<void()> whileChoosing; // what the user does in the browser first
 };
 
 inline bool FakeView::ChooseGame() {
+    if (whileChoosing)
+        whileChoosing();
     if (gameToChoose < 0)
         return false;
     if (curGame)
