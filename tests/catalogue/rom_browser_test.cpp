@@ -2,6 +2,7 @@
 #include "catalogue/rom_status_file.h"
 #include "catalogue/ui/rom_browser_dialog.h"
 #include "catalogue/ui/rom_info_dialog.h"
+#include "support/music_pack_fixtures.h"
 #include "support/rom_sets.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -91,7 +94,8 @@ protected:
         browser_ = std::make_unique<TForm3>();
         info_ = new TForm5(browser_.get());
         options_ = new QDialog(browser_.get());
-        browser_->FormCreate(RomBrowserContext{settings_, catalogue_, engine_, program_, nullptr, info_, options_, reload_});
+        browser_->FormCreate(
+            RomBrowserContext{settings_, catalogue_, engine_, program_, nullptr, info_, options_, reload_});
         return *browser_;
     }
 
@@ -403,6 +407,67 @@ TEST_F(RomBrowserTest, RescanAuditsEverySetAndCancelStopsAfterTheCurrentGame) {
     for (int game = 0; game < 5; ++game)
         EXPECT_EQ(catalogue_.Catalogue[game].Status, expected[game]) << game;
     EXPECT_TRUE(Find<QPushButton>("btnOK")->isEnabled());
+}
+
+// Import...: the folder chooser, the import, the catalogue built again by the
+// player (here: the fake engine given the new game) and the summary; the new
+// pack is listed and selected. A second import of the same folder changes
+// no game, so the catalogue is left alone.
+TEST_F(RomBrowserTest, ImportAddsThePacksOfAFolderAndListsThemAtOnce) {
+    QTemporaryDir music;
+    ASSERT_TRUE(QDir(music.path()).mkpath(u"Tune Pack"_s));
+    testing::VgmOptions options;
+    options.tag = testing::SampleVgmTag();
+    const testing::Bytes vgm = testing::MakeVgm(options);
+    QFile file(music.path() + u"/Tune Pack/01 Theme.vgm"_s);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(vgm.data()), qint64(vgm.size()));
+    file.close();
+
+    int reloads = 0;
+    reload_ = [&] {
+        ++reloads;
+        FakeSetEngine::Install(
+            {Game("neogeo", "Neo Geo BIOS", "Neo Geo", "SNK"), Game("mslug", "Metal Slug", "Neo Geo", "Nazca"),
+             Game("abc", "Alpha Beta", "System 16", "[Toaplan] Taito"),
+             Game("def", "Delta", "System 16B", "Sega", "abc"), Game("gone", "Gone Game", "CPS-1", "Capcom"),
+             Game("tunepack", "Fixture Game", "Sega Mega Drive", "Composer")});
+        BuildCatalogue(engine_, catalogue_);
+    };
+    Create();
+    QStringList summaries;
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible())
+                continue;
+            if (auto* chooser = qobject_cast<QFileDialog*>(window)) {
+                chooser->selectFile(music.path());
+                QMetaObject::invokeMethod(chooser, "accept");
+            } else if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                summaries.append(box->text());
+                box->accept();
+            }
+        }
+    });
+    answer.start();
+
+    Find<QPushButton>("btnImport")->click();
+    ASSERT_EQ(summaries.size(), 1);
+    EXPECT_TRUE(summaries.first().contains(u"added: 1,"_s)) << summaries.first().toStdString();
+    EXPECT_EQ(reloads, 1);
+    EXPECT_TRUE(Rows().contains(u"tunepack"_s));
+    EXPECT_EQ(Selected(), u"tunepack"_s);
+    EXPECT_EQ(Status(), u"6 / 6"_s);
+    EXPECT_TRUE(settings_.RomDirs.contains(u"packs"_s));
+    EXPECT_TRUE(QFile::exists(program_ + u"m1packs.ini"_s));
+    EXPECT_TRUE(Find<QPushButton>("btnImport")->isEnabled());
+
+    Find<QPushButton>("btnImport")->click();
+    ASSERT_EQ(summaries.size(), 2);
+    EXPECT_TRUE(summaries.last().contains(u"unchanged: 1,"_s)) << summaries.last().toStdString();
+    EXPECT_EQ(reloads, 1);
 }
 
 TEST_F(RomBrowserTest, OnlyTheInformationBoxCaptionIsBold) {
