@@ -108,6 +108,8 @@ public:
     // Read-only views of the player for the windows and tests.
     const PlayerState& player() const { return player_; }
     const Settings& settings() const { return settings_; }
+    const CatalogueState& catalogue() const { return catalogue_; }
+    const MixerState& mixer() const { return mixer_; }
     DisplayArea* display() const { return PaintBox1; }
     TrayController& tray() const { return *tray_; }
 

@@ -1,6 +1,7 @@
 // Building the game catalogue again while the player runs, after music packs
 // were imported from the ROM browser.
 #include "app/lifecycle.h"
+#include "catalogue/ui/rom_browser_dialog.h"
 #include "display/main_window.h"
 #include "engine/engine_event_handler.h"
 #include "engine/game_loader.h"
@@ -38,9 +39,13 @@ void TForm1::ReloadGames() {
     engine.shutdown();
     ConfigureAndStartEngine(engine, settings_, &EngineEventHandler::EngineEvent);
     engine.setoption(ENGINE_OPT_NORMALIZE, player_.NormalizeOn ? 1 : 0);
+    if (windows_.romBrowser)
+        windows_.romBrowser->ReleaseCatalogue();
     BuildCatalogue(engine, catalogue_);
     // An outdated title file was reported at start-up already.
     ApplyLanguage(catalogue_, settings_.LanguageInUse, ProgramFolder);
+    if (windows_.romBrowser)
+        windows_.romBrowser->CatalogueRebuilt();
 
     player_.CurGame = -1;
     player_.TrackList.clear();

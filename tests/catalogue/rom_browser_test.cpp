@@ -432,7 +432,9 @@ TEST_F(RomBrowserTest, ImportAddsThePacksOfAFolderAndListsThemAtOnce) {
              Game("abc", "Alpha Beta", "System 16", "[Toaplan] Taito"),
              Game("def", "Delta", "System 16B", "Sega", "abc"), Game("gone", "Gone Game", "CPS-1", "Capcom"),
              Game("tunepack", "Fixture Game", "Sega Mega Drive", "Composer")});
+        browser_->ReleaseCatalogue();
         BuildCatalogue(engine_, catalogue_);
+        browser_->CatalogueRebuilt();
     };
     Create();
     QStringList summaries;

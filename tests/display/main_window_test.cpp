@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSizeGrip>
 #include <QSlider>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -519,6 +520,77 @@ TEST(TrayControllerTest, TipRules) {
     EXPECT_EQ(tray.TrayTip(), QString(60, QLatin1Char('a')) + QStringLiteral("..."));
     tray.RemoveTrayIcon();
     EXPECT_FALSE(tray.TrayIconShown());
+}
+
+// The engine given a driver list of the test's own, beside which an import
+// writes m1packs.ini; its ROM folder is the demo content's.
+class ReloadGamesTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        list_ = folder_.path() + QStringLiteral("/m1drivers.ini");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VORNEL_PROGRAM_FOLDER "/m1drivers.ini"), list_));
+        QFile settings(folder_.path() + QStringLiteral("/vornel.ini"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("ROM_PATH:=" VORNEL_PROGRAM_FOLDER "/roms;packs\r\nLIST:=OFF\r\nMIXING:=OFF\r\n");
+        settings.close();
+        qputenv("M1ENGINE_DRIVER_LIST", QFile::encodeName(list_));
+        MainWindowTest::SetUp();
+    }
+    void TearDown() override {
+        form_.reset();
+        qunsetenv("M1ENGINE_DRIVER_LIST");
+    }
+    // Chooses `rom` in the ROM browser that Load opens.
+    void LoadFromTheBrowser(const QString& rom) {
+        QTimer::singleShot(50, form_.get(), [this, rom] {
+            auto* browser = form_->findChild<TForm3*>();
+            auto* list = browser->findChild<QTableView*>(QStringLiteral("ListView1"));
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                if (list->model()->index(row, 2).data().toString() == rom)
+                    list->setCurrentIndex(list->model()->index(row, 0));
+            }
+            QMetaObject::invokeMethod(browser, "accept");
+        });
+        Key(Qt::Key_O);
+    }
+    QString list_;
+};
+
+// What the ROM browser's import leads to: the engine starts again with the
+// new pack list, the loaded game is left with its mixer saved, and the new
+// pack loads and plays with its voices as mixer channels.
+TEST_F(ReloadGamesTest, TheEngineStartsAgainWithTheImportedPacks) {
+    const qsizetype before = form_->catalogue().Catalogue.size();
+    LoadFromTheBrowser(QStringLiteral("bluefin"));
+    ASSERT_EQ(form_->catalogue().Catalogue.at(std::size_t(form_->player().CurGame)).RomName, QStringLiteral("bluefin"));
+
+    // A pack of the demo pack's files under a set name of its own.
+    ASSERT_TRUE(QDir(folder_.path()).mkpath(QStringLiteral("packs")));
+    ASSERT_TRUE(QFile::link(QStringLiteral(VORNEL_PROGRAM_FOLDER "/roms/fmsketch.zip"),
+                            folder_.path() + QStringLiteral("/packs/mypack.zip")));
+    QFile shipped(list_);
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray text = shipped.readAll();
+    const qsizetype start = text.indexOf("[game fmsketch]");
+    ASSERT_GE(start, 0);
+    QByteArray section = text.mid(start, text.indexOf("\n\n", start) - start + 1);
+    section.replace("[game fmsketch]", "[game mypack]").replace("Vornel FM Sketches", "My Pack");
+    QFile packs(folder_.path() + QStringLiteral("/m1packs.ini"));
+    ASSERT_TRUE(packs.open(QIODevice::WriteOnly));
+    packs.write(section);
+    packs.close();
+
+    form_->ReloadGames();
+    EXPECT_EQ(form_->player().CurGame, -1);
+    ASSERT_EQ(form_->catalogue().Catalogue.size(), before + 1);
+    EXPECT_EQ(form_->catalogue().Catalogue.back().GameTitle, QStringLiteral("My Pack"));
+
+    LoadFromTheBrowser(QStringLiteral("mypack"));
+    EXPECT_EQ(form_->player().CurGame, int(before));
+    ASSERT_FALSE(form_->mixer().MixerChannels.isEmpty());
+    EXPECT_EQ(form_->mixer().MixerChannels.first().Name, QStringLiteral("FM 1"));
+    EXPECT_TRUE(form_->mixer().MixerChannels.first().SwitchOnly);
 }
 
 } // namespace

@@ -68,6 +68,13 @@ public:
     // shutdown sequence before the settings file is written.
     void SaveStateForExit();
 
+    // Around a new build of the catalogue (after an import of music packs):
+    // the list lets go of the records first, with play counts and statuses
+    // saved to the status file, and is filled again afterwards from the new
+    // records and that file.
+    void ReleaseCatalogue();
+    void CatalogueRebuilt();
+
     // Repaints the list and enables OK and Audit while it has rows.
     void RefreshListView();
     // Rebuilds the list from the filters, keeping the selected game.
@@ -114,7 +121,7 @@ private:
     void AuditFocusedRom(bool raiseInfo);
     void btnRescanClick();
     void btnImportClick();
-    void CatalogueRebuilt(const QStringList& addedSets);
+    void AuditAndSelectImported(const QStringList& changedSets);
     void SetBusy(bool busy);
     void btnOptionsClick();
     void ResetListviewArrangement();

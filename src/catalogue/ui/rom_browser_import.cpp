@@ -33,36 +33,45 @@ void TForm3::btnImportClick() {
         settings.RomDirs = summary.romDirs;
     const bool gamesChanged = !summary.added.isEmpty() || !summary.updated.isEmpty() || !summary.removed.isEmpty();
     if (gamesChanged && context_->reloadGames) {
-        // Play counts and statuses go through the status file, which is
-        // keyed by set name, so they survive the new game numbers.
-        SaveRomStatus(context_->catalogue, context_->programFolder);
-        model_->ReleaseCatalogue();
         context_->reloadGames();
-        CatalogueRebuilt(summary.added + summary.updated);
+        AuditAndSelectImported(summary.added + summary.updated);
     }
     SetBusy(false);
     ShowImportSummary(this, summary);
 }
 
-// The catalogue was built anew: statuses and play counts come back from the
-// status file, the packs just written are audited, and the filter boxes and
-// the list are filled again, with the first new pack selected.
-void TForm3::CatalogueRebuilt(const QStringList& changedSets) {
+void TForm3::ReleaseCatalogue() {
+    // Play counts and statuses go through the status file, which is keyed
+    // by set name, so they survive the new game numbers.
+    SaveRomStatus(context_->catalogue, context_->programFolder);
+    model_->ReleaseCatalogue();
+}
+
+void TForm3::CatalogueRebuilt() {
     CatalogueState& catalogue = context_->catalogue;
     if (!LoadRomStatus(catalogue, context_->programFolder))
         ScanPresence(catalogue, CurrentRomFolders());
-    const QSet<QString> changed(changedSets.cbegin(), changedSets.cend());
-    for (int game = 0; game < std::ssize(catalogue.Catalogue); ++game) {
-        if (changed.contains(catalogue.Catalogue.at(std::size_t(game)).RomName))
-            catalogue.Catalogue[std::size_t(game)].Status = QuickAudit(context_->engine, CurrentRomFolders(), game);
-    }
-    if (!changedSets.isEmpty())
-        context_->settings.SavedSelection = changedSets.first();
     if (!listFilled_)
         return; // filled when the browser is first shown
     for (QComboBox* box : {cmbMaker, cmbChip, cmbSystem})
         box->clear();
     FillFilterBoxes();
+    UpdateListView();
+}
+
+// The packs just written are audited (they have no status yet) and the
+// first of them is selected.
+void TForm3::AuditAndSelectImported(const QStringList& changedSets) {
+    CatalogueState& catalogue = context_->catalogue;
+    const QSet<QString> changed(changedSets.cbegin(), changedSets.cend());
+    for (int game = 0; game < std::ssize(catalogue.Catalogue); ++game) {
+        TROMList& record = catalogue.Catalogue[std::size_t(game)];
+        if (changed.contains(record.RomName))
+            record.Status = QuickAudit(context_->engine, CurrentRomFolders(), game);
+    }
+    if (changedSets.isEmpty() || !listFilled_)
+        return;
+    context_->settings.SavedSelection = changedSets.first();
     UpdateListView();
     SelectSavedRom();
 }
