@@ -1,3 +1,5 @@
+#include "app/cli_run.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,30 +7,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
-const QString kProgramFolder = QStringLiteral(VORNEL_PROGRAM_FOLDER "/");
-
-struct CliResult {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using vornel::testing::CliResult;
+using vornel::testing::kProgramFolder;
+using vornel::testing::WriteFile;
 
 CliResult RunCli(const QString& folder, const QStringList& arguments) {
-    QProcess process;
-    process.start(folder + QStringLiteral("vornel-cli"), QStringList{QStringLiteral("games")} + arguments);
-    process.waitForFinished(30000);
-    return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    return vornel::testing::RunCli(folder, QStringLiteral("games"), arguments);
 }
 
 // A program folder holding only the executable and the driver list: enough
@@ -40,8 +28,7 @@ protected:
             GTEST_SKIP() << "vornel-cli not built";
         ASSERT_TRUE(folder_.isValid());
         program_ = folder_.path() + u'/';
-        for (const QString& name : {QStringLiteral("vornel-cli"), QStringLiteral("m1drivers.ini")})
-            ASSERT_TRUE(QFile::copy(kProgramFolder + name, program_ + name));
+        vornel::testing::CopyCliProgram(program_);
         ASSERT_TRUE(QDir(program_).mkpath(QStringLiteral("lists/jp")));
     }
     QTemporaryDir folder_;

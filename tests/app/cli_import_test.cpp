@@ -1,3 +1,4 @@
+#include "app/cli_run.h"
 #include "common/instance_lock_name.h"
 #include "platform/single_instance.h"
 
@@ -9,25 +10,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 namespace {
 
-const QString kProgramFolder = QStringLiteral(VORNEL_PROGRAM_FOLDER "/");
-
-struct CliResult {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using vornel::testing::CliResult;
+using vornel::testing::kProgramFolder;
+using vornel::testing::WriteFile;
 
 QByteArray ReadFile(const QString& path) {
     QFile file(path);
@@ -47,19 +36,14 @@ protected:
         previousRuntime_ = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
         program_ = folder_.path() + u'/';
-        for (const QString& name : {QStringLiteral("vornel-cli"), QStringLiteral("m1drivers.ini")})
-            ASSERT_TRUE(QFile::copy(kProgramFolder + name, program_ + name));
+        vornel::testing::CopyCliProgram(program_);
         music_ = program_ + QStringLiteral("music");
         ASSERT_TRUE(QDir().mkpath(music_));
     }
     void TearDown() override { qputenv("XDG_RUNTIME_DIR", previousRuntime_); }
 
     CliResult Run(const QStringList& arguments) {
-        QProcess process;
-        process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        process.start(program_ + QStringLiteral("vornel-cli"), QStringList{QStringLiteral("import")} + arguments);
-        process.waitForFinished(30000);
-        return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+        return vornel::testing::RunCli(program_, QStringLiteral("import"), arguments);
     }
 
     int argc_ = 0;

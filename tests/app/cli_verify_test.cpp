@@ -1,3 +1,5 @@
+#include "app/cli_run.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,20 +7,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 
 using namespace Qt::StringLiterals;
 
-const QString kProgramFolder = QStringLiteral(VORNEL_PROGRAM_FOLDER "/");
-
-struct CliResult {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using vornel::testing::CliResult;
+using vornel::testing::kProgramFolder;
 
 // A program folder with the executable, the driver list and the demo ROM
 // sets, so that the audits see every state the demo content shows.
@@ -29,8 +25,7 @@ protected:
             GTEST_SKIP() << "vornel-cli not built";
         ASSERT_TRUE(folder_.isValid());
         program_ = folder_.path() + u'/';
-        for (const QString& name : {u"vornel-cli"_s, u"m1drivers.ini"_s})
-            ASSERT_TRUE(QFile::copy(kProgramFolder + name, program_ + name));
+        vornel::testing::CopyCliProgram(program_);
         CopyRoms(u"roms"_s);
     }
     void CopyRoms(const QString& target) {
@@ -39,12 +34,7 @@ protected:
         for (const QString& name : roms.entryList(QDir::Files))
             ASSERT_TRUE(QFile::copy(roms.filePath(name), program_ + target + u'/' + name));
     }
-    CliResult Run(const QStringList& arguments) {
-        QProcess process;
-        process.start(program_ + u"vornel-cli"_s, QStringList{u"verify"_s} + arguments);
-        process.waitForFinished(30000);
-        return {process.exitCode(), process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
-    }
+    CliResult Run(const QStringList& arguments) { return vornel::testing::RunCli(program_, u"verify"_s, arguments); }
     QTemporaryDir folder_;
     QString program_;
 };
