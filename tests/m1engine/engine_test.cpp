@@ -361,23 +361,6 @@ TEST_F(EngineTest, NormalisationRaisesQuietSoundWithoutClipping) {
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_NORMALIZE_GAIN, 0), gain);
 }
 
-std::vector<unsigned char> ReadAll(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// Recordings are written on a thread of their own: waits until the file is
-// in place under its name.
-std::vector<unsigned char> ReadWhenWritten(const std::filesystem::path& path) {
-    for (int tries = 0; tries < 1000 && !std::filesystem::exists(path); ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return ReadAll(path);
-}
-
-std::uint32_t U32(const std::vector<unsigned char>& data, std::size_t at) {
-    return data[at] | data[at + 1] << 8 | data[at + 2] << 16 | std::uint32_t(data[at + 3]) << 24;
-}
-
 TEST_F(EngineTest, WavLoggingWritesACompleteFilePerSong) {
     m1snd_setoption(ENGINE_OPT_WAV_LOGGING, 1);
     events.wavPath = (folder / "first.wav").string();

@@ -2,12 +2,16 @@
 
 #include <m1snd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Records every event the engine delivers and answers its requests the way
@@ -97,4 +101,21 @@ inline int RecordEvent(void*, int message, void* data, int count) {
 inline std::string Text(int code, int argument) {
     const char* text = m1snd_get_info_str(code, argument);
     return text ? text : "";
+}
+
+inline std::vector<unsigned char> ReadAll(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Recordings are written on a thread of their own: waits until the file is
+// in place under its name.
+inline std::vector<unsigned char> ReadWhenWritten(const std::filesystem::path& path) {
+    for (int tries = 0; tries < 1000 && !std::filesystem::exists(path); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return ReadAll(path);
+}
+
+inline std::uint32_t U32(const std::vector<unsigned char>& data, std::size_t at) {
+    return data[at] | data[at + 1] << 8 | data[at + 2] << 16 | std::uint32_t(data[at + 3]) << 24;
 }

@@ -185,6 +185,55 @@ TEST_F(MusicPackEngineTest, EndingSongReportsItsEndAndLoopingSongPlaysOn) {
     EXPECT_GT(Peak(events.blocks, events.blocks.size() - 5), 1000) << "still playing";
 }
 
+// The library opens gzipped VGM and NSFE files as they are: a pack of those
+// plays like one of plain VGM and NSF files.
+TEST_F(MusicPackEngineTest, VgzAndNsfeFilesPlayLikeTheirPlainForms) {
+    vornel::testing::VgmOptions looping;
+    looping.loop = true;
+    files = {{"ends.vgm", vornel::testing::GzipBytes(vornel::testing::MakeVgm())},
+             {"loops.vgm", vornel::testing::GzipBytes(vornel::testing::MakeVgm(looping))},
+             {"tune.nsf", vornel::testing::MakeNsfe()}};
+    start(files);
+    for (int song : {endingSong, loopingSong, nsfSong}) {
+        load(song);
+        ASSERT_EQ(events.count(ENGINE_MSG_BOOT_COMPLETE), 1) << failureText();
+        EXPECT_GT(playedPeak(song), 1000) << song;
+    }
+}
+
+// Recording, pause and normalisation behave for a pack as for a demo board:
+// the WAV holds exactly the blocks heard, a pause adds nothing to it, and
+// normalisation raises a quiet pack (only its PSG voice) without clipping.
+TEST_F(MusicPackEngineTest, RecordingPauseAndNormalisationWorkAsOnTheDemoBoards) {
+    start(files);
+    const int blockFrames = vornel::m1::BlockFrames(sampleRate);
+    m1snd_setoption(ENGINE_OPT_WAV_LOGGING, 1);
+    events.wavPath = (folder / "pack.wav").string();
+    load(loopingSong);
+    idle(4);
+    m1snd_run(ENGINE_CMD_PAUSE, 0);
+    idle(3);
+    EXPECT_EQ(events.blocks.size(), 4u) << "no blocks while paused";
+    m1snd_run(ENGINE_CMD_RESUME, 0);
+    idle(2);
+    m1snd_setoption(ENGINE_OPT_WAV_LOGGING, 0);
+    const std::vector<unsigned char> wav = ReadWhenWritten(folder / "pack.wav");
+    ASSERT_EQ(wav.size(), 44u + 6u * std::size_t(blockFrames) * 4u);
+    EXPECT_EQ(U32(wav, 40), 6u * std::uint32_t(blockFrames) * 4u);
+    int peak = 0;
+    for (std::size_t at = 44; at + 1 < wav.size(); at += 2)
+        peak = std::max(peak, std::abs(int(std::int16_t(wav[at] | wav[at + 1] << 8))));
+    EXPECT_GT(peak, 1000);
+
+    m1snd_setoption(ENGINE_OPT_NORMALIZE, 1);
+    setVolume(0, 0, 6, 0); // FM and PCM off: the PSG alone
+    events.clear();
+    m1snd_run(ENGINE_CMD_PLAY_SONG, loopingSong);
+    idle(4 * sampleRate / blockFrames);
+    EXPECT_GT(m1snd_get_info_int(ENGINE_INFO_NORMALIZE_GAIN, 0), 120);
+    EXPECT_LT(Peak(events.blocks, 0), 32767);
+}
+
 TEST_F(MusicPackEngineTest, MissingOrDamagedFilesFailTheBootCleanly) {
     struct Case {
         const char* what;
