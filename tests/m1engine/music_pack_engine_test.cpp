@@ -9,9 +9,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -120,6 +122,18 @@ protected:
         return Peak(events.blocks, 20);
     }
     std::string failureText() const { return events.errors.empty() ? "" : events.errors.front(); }
+    // The left samples of `blocks` blocks played from the song's start.
+    std::vector<int> played(int song, int blocks) {
+        events.clear();
+        m1snd_run(ENGINE_CMD_PLAY_SONG, song);
+        idle(blocks);
+        std::vector<int> left;
+        for (const EventRecorder::Block& block : events.blocks) {
+            for (std::size_t i = 0; i < block.samples.size(); i += 2)
+                left.push_back(block.samples[i]);
+        }
+        return left;
+    }
 
     EventRecorder events;
     std::filesystem::path folder;
@@ -160,6 +174,53 @@ TEST_F(MusicPackEngineTest, MutingVoicesSilencesTheirPart) {
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_VOLUME, 7), 0);
     setVolume(0, 0, 7, 100);
     EXPECT_GT(playedPeak(loopingSong), 500);
+}
+
+// The library only mutes voices; a level between is the voice played by an
+// emulator of its own and mixed in. It must stay in step with the music: at
+// half level the output lies halfway between the voice off and at full,
+// sample by sample, also when the level changes in the middle of the song.
+TEST_F(MusicPackEngineTest, AVoiceAtHalfLevelSoundsHalfwayInStepWithTheMusic) {
+    start(files);
+    load(loopingSong);
+    m1snd_setoption(ENGINE_OPT_VOLUME, 40); // far from the limiter
+    constexpr int blocks = 60;
+    const std::vector<int> full = played(loopingSong, blocks);
+    setVolume(0, 0, 0, 0);
+    const std::vector<int> off = played(loopingSong, blocks);
+    setVolume(0, 0, 0, 50);
+    const std::vector<int> half = played(loopingSong, blocks);
+    ASSERT_EQ(half.size(), full.size());
+    // Samples that are not halfway (a misplaced voice puts nearly all of them
+    // off; the library's mixing makes a stray one).
+    const auto strays = [&](const std::vector<int>& level, std::size_t from) {
+        std::size_t count = 0;
+        for (std::size_t i = from; i < level.size(); ++i)
+            count += std::abs(2 * level[i] - full[i] - off[i]) > 16 ? 1 : 0;
+        return count;
+    };
+    int fmPart = 0;
+    for (std::size_t i = 0; i < full.size(); ++i)
+        fmPart = std::max(fmPart, std::abs(full[i] - off[i]));
+    ASSERT_GT(fmPart, 500) << "the FM voice is heard";
+    EXPECT_LE(strays(half, 0), half.size() / 1000);
+
+    // Changed from full to half in the middle: it catches up, then holds.
+    setVolume(0, 0, 0, 100);
+    events.clear();
+    m1snd_run(ENGINE_CMD_PLAY_SONG, loopingSong);
+    idle(blocks / 3);
+    setVolume(0, 0, 0, 50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its emulator catches up
+    idle(blocks - blocks / 3);
+    std::vector<int> changed;
+    for (const EventRecorder::Block& block : events.blocks) {
+        for (std::size_t i = 0; i < block.samples.size(); i += 2)
+            changed.push_back(block.samples[i]);
+    }
+    ASSERT_EQ(changed.size(), full.size());
+    EXPECT_LE(strays(changed, changed.size() * 3 / 4), changed.size() / 1000);
+    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_VOLUME, 0), 50);
 }
 
 TEST_F(MusicPackEngineTest, EndingSongReportsItsEndAndLoopingSongPlaysOn) {

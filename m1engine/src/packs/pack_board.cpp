@@ -3,8 +3,23 @@
 #include <gme/gme.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vornel::m1 {
+
+namespace {
+
+// A level the file's emulator cannot give: the voice needs a solo.
+bool NeedsSolo(int volume) {
+    return volume != 0 && volume != 100;
+}
+
+// Like the library: a song that ends is over after six seconds in which no
+// sample rose above this level.
+constexpr int kSilenceLevel = 16;
+constexpr int kSilenceSeconds = 6;
+
+} // namespace
 
 void PackBoard::EmulatorDeleter::operator()(Music_Emu* emulator) const {
     gme_delete(emulator);
@@ -37,6 +52,7 @@ std::unique_ptr<PackBoard> PackBoard::Open(const GameInfo& game, std::vector<std
         // A looping track plays on until the player fades it, so the library
         // must not end it at a length of its own.
         gme_set_autoload_playback_limit(emulator, 0);
+        gme_ignore_silence(emulator, 1);
         const std::string system = gme_type_system(gme_type(emulator));
         auto chip = std::find_if(board->chips_.begin(), board->chips_.end(),
                                  [&](const ChipInfo& known) { return known.name == system; });
@@ -71,13 +87,20 @@ bool PackBoard::start(int song, bool keepGain) {
     if (song < 0 || song >= static_cast<int>(songs_.size()))
         return false;
     const Song& wanted = songs_[static_cast<std::size_t>(song)];
+    solos_.clear();
     if (gme_start_track(files_[static_cast<std::size_t>(wanted.file)].emulator.get(), wanted.track))
         return false;
     current_ = wanted.file;
+    track_ = wanted.track;
     loops_ = wanted.loops;
     ended_ = false;
     framesRendered_ = 0;
     endFrame_ = 0;
+    silentFrames_ = 0;
+    for (const Channel& channel : channels_) {
+        applyMute(channel); // a solo of the last song may have muted it
+        startSolo(channel, false);
+    }
     if (!keepGain)
         output_.resetNormalizeGain();
     output_.settle();
@@ -85,6 +108,7 @@ bool PackBoard::start(int song, bool keepGain) {
 }
 
 void PackBoard::stop() {
+    solos_.clear();
     current_ = -1;
     ended_ = false;
 }
@@ -95,35 +119,96 @@ void PackBoard::render(std::int16_t* out, int frames) {
     right_.assign(count, 0.0f);
     Music_Emu* emulator = current_ >= 0 ? files_[static_cast<std::size_t>(current_)].emulator.get() : nullptr;
     if (emulator && !ended_) {
+        // A solo that has caught up takes its voice over from here.
+        for (Solo& solo : solos_) {
+            if (!solo.mutedInFile && solo.voice->ready()) {
+                gme_mute_voice(emulator, solo.voice->voice(), 1);
+                solo.mutedInFile = true;
+            }
+        }
         pcm_.resize(count * 2);
         const bool failed = gme_play(emulator, frames * 2, pcm_.data()) != nullptr;
         if (failed)
             std::fill(pcm_.begin(), pcm_.end(), short(0));
+        mixed_.assign(pcm_.begin(), pcm_.end());
+        mixSolos(frames);
         // At full stereo mix both sides hear the average of the two.
         const float cross = static_cast<float>(std::clamp(stereoMix_, 0, 100)) / 200.0f;
         for (std::size_t i = 0; i < count; ++i) {
-            const float left = static_cast<float>(pcm_[2 * i]) / 32768.0f;
-            const float right = static_cast<float>(pcm_[2 * i + 1]) / 32768.0f;
+            const float left = mixed_[2 * i] / 32768.0f;
+            const float right = mixed_[2 * i + 1] / 32768.0f;
             left_[i] = left * (1.0f - cross) + right * cross;
             right_[i] = right * (1.0f - cross) + left * cross;
         }
         // A looping song plays on even where the library would end it; a
         // file the library fails to play on ends its song.
-        if (failed || (!loops_ && gme_track_ended(emulator))) {
+        if (failed) {
             ended_ = true;
-            // Its last sound is still in the output stage's delay.
             endFrame_ = framesRendered_ + frames + output_.lookAheadFrames();
+        } else if (!loops_) {
+            detectEnd(frames);
         }
     }
     framesRendered_ += frames;
     output_.process(left_.data(), right_.data(), out, frames);
 }
 
-void PackBoard::applyMute(const Channel& channel) {
-    for (File& file : files_) {
-        if (file.emulator && file.chip == channel.chip && channel.voice < gme_voice_count(file.emulator.get()))
-            gme_mute_voice(file.emulator.get(), channel.voice, channel.volume == 0 ? 1 : 0);
+void PackBoard::mixSolos(int frames) {
+    for (Solo& solo : solos_) {
+        if (!solo.mutedInFile || !solo.voice->render(framesRendered_, frames, soloPcm_))
+            continue;
+        const float level = static_cast<float>(channels_[static_cast<std::size_t>(solo.channel)].volume) / 100.0f;
+        for (std::size_t i = 0; i < mixed_.size(); ++i)
+            mixed_[i] += level * static_cast<float>(soloPcm_[i]);
     }
+}
+
+void PackBoard::detectEnd(int frames) {
+    const bool silent =
+        std::all_of(mixed_.begin(), mixed_.end(), [](float sample) { return std::abs(sample) <= kSilenceLevel; });
+    silentFrames_ = silent ? silentFrames_ + frames : 0;
+    const bool fileEnded = gme_track_ended(files_[static_cast<std::size_t>(current_)].emulator.get());
+    if (!fileEnded && silentFrames_ < std::int64_t{kSilenceSeconds} * sampleRate_)
+        return;
+    ended_ = true;
+    // Its last sound is still in the output stage's delay; after a long
+    // silence that sound was long before this block.
+    endFrame_ = framesRendered_ + frames - (fileEnded ? 0 : silentFrames_) + output_.lookAheadFrames();
+}
+
+void PackBoard::applyMute(const Channel& channel) {
+    // The playing file leaves a voice to its solo once that has caught up.
+    const VoiceSolo* solo = soloOf(channel);
+    const bool soloPlaysIt = solo && solo->ready();
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        File& file = files_[i];
+        if (!file.emulator || file.chip != channel.chip || channel.voice >= gme_voice_count(file.emulator.get()))
+            continue;
+        const bool muted = channel.volume == 0 || (soloPlaysIt && static_cast<int>(i) == current_);
+        gme_mute_voice(file.emulator.get(), channel.voice, muted ? 1 : 0);
+    }
+}
+
+VoiceSolo* PackBoard::soloOf(const Channel& channel) {
+    const int index = static_cast<int>(&channel - channels_.data());
+    for (Solo& solo : solos_) {
+        if (solo.channel == index)
+            return solo.voice.get();
+    }
+    return nullptr;
+}
+
+void PackBoard::startSolo(const Channel& channel, bool catchUp) {
+    if (current_ < 0 || !NeedsSolo(channel.volume))
+        return;
+    const File& file = files_[static_cast<std::size_t>(current_)];
+    if (file.chip != channel.chip || channel.voice >= gme_voice_count(file.emulator.get()))
+        return;
+    Solo solo;
+    solo.voice =
+        std::make_unique<VoiceSolo>(file.bytes, sampleRate_, track_, channel.voice, catchUp ? framesRendered_ : 0);
+    solo.channel = static_cast<int>(&channel - channels_.data());
+    solos_.push_back(std::move(solo));
 }
 
 void PackBoard::setChannelVolume(int index, int volume) {
@@ -131,6 +216,15 @@ void PackBoard::setChannelVolume(int index, int volume) {
         return;
     Channel& channel = channels_[static_cast<std::size_t>(index)];
     channel.volume = std::clamp(volume, 0, 255);
+    // A voice already played by a solo only changes its level; one that no
+    // longer needs a solo goes back to the file's emulator.
+    if (!NeedsSolo(channel.volume)) {
+        solos_.erase(
+            std::remove_if(solos_.begin(), solos_.end(), [index](const Solo& solo) { return solo.channel == index; }),
+            solos_.end());
+    } else if (!soloOf(channel)) {
+        startSolo(channel, true);
+    }
     applyMute(channel);
 }
 

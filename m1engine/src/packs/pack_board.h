@@ -2,6 +2,7 @@
 
 #include "board.h"
 #include "output_stage.h"
+#include "packs/voice_solo.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,10 +19,16 @@ namespace vornel::m1 {
 // system the library names for it), so a channel mutes that voice in every
 // file of its kind.
 //
-// The library can only mute a voice, not change its level: every channel
-// row of a pack is a switch. A channel plays at the library's own level at
-// any volume above 0 and is muted at 0; its default volume is 100
-// (unchanged), which is what it plays at.
+// The library can only mute a voice, not change its level: a voice at 0 is
+// muted, at 100 (its default) it plays in the file's emulator, and at any
+// other level it is muted there and played by a VoiceSolo of its own, mixed
+// in at its level. That costs one more emulator for each such voice of the
+// file playing, and nothing for voices at 0 or 100.
+//
+// The emulators play every sample from the track's start (the library's
+// skipping of leading silence would put a solo out of step), so the board
+// itself ends a song that ends after six seconds of silence, as the library
+// would, unless the file ends it first.
 class PackBoard final : public Board {
 public:
     // Opens the music files from the bytes the ROM loader read (in the
@@ -70,18 +77,34 @@ private:
 
     explicit PackBoard(int sampleRate);
     void applyMute(const Channel& channel);
+    // The solos of the playing file's voices that are neither off nor at
+    // full level; `catchUp` for a voice changed in the middle of the song.
+    void startSolo(const Channel& channel, bool catchUp);
+    VoiceSolo* soloOf(const Channel& channel);
+    void mixSolos(int frames);
+    void detectEnd(int frames);
 
     std::vector<File> files_;
     std::vector<Song> songs_; // by song number
     std::vector<ChipInfo> chips_;
     std::vector<Channel> channels_;
+    struct Solo {
+        std::unique_ptr<VoiceSolo> voice;
+        int channel = 0;          // flat channel index
+        bool mutedInFile = false; // the file's emulator leaves the voice to it
+    };
+    std::vector<Solo> solos_;
     std::vector<short> pcm_;
+    std::vector<short> soloPcm_;
+    std::vector<float> mixed_;
+    std::int64_t silentFrames_ = 0;
     std::vector<float> left_;
     std::vector<float> right_;
     OutputStage output_;
     int sampleRate_ = 44100;
     int stereoMix_ = 0;
     int current_ = -1; // the file playing, or -1
+    int track_ = 0;
     bool loops_ = false;
     bool ended_ = false;
     std::int64_t framesRendered_ = 0;
