@@ -88,11 +88,7 @@ enum {
     ENGINE_INFO_NORMALIZE_GAIN = 18, /* 0: percent */
     ENGINE_INFO_CHIP_COUNT = 19,     /* game */
     ENGINE_INFO_CHANNEL_COUNT = 20,  /* chip */
-    ENGINE_INFO_CHANNEL_VOLUME = 21, /* chip * 65536 + channel */
-    /* chip * 65536 + channel: 1 when the channel can only be switched on
-     * (any volume above 0 plays at its own level) or off; engines that do
-     * not know this query answer 0, for channels with a real volume. */
-    ENGINE_INFO_CHANNEL_SWITCH_ONLY = 22
+    ENGINE_INFO_CHANNEL_VOLUME = 21  /* chip * 65536 + channel */
 };
 
 /* Text queries of m1snd_get_info_str. The text stays valid until the next

@@ -19,7 +19,6 @@ struct ChannelInfo {
     VoiceKind kind = VoiceKind::Pulse;
     int defaultVolume = 100; // 0..255, 100 = unchanged
     int pan = 0;             // -100 (left) .. 100 (right)
-    bool switchOnly = false; // plays at its own level at any volume above 0
 };
 
 struct ChipInfo {

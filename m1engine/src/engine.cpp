@@ -434,9 +434,6 @@ int Engine::infoInt(int code, int argument) {
         const int index = channelIndex(high, low);
         return index >= 0 ? board_->channelVolume(index) : 0;
     }
-    case ENGINE_INFO_CHANNEL_SWITCH_ONLY:
-        return channelIndex(high, low) >= 0 &&
-               board_->chips()[static_cast<std::size_t>(high)].channels[static_cast<std::size_t>(low)].switchOnly;
     default:
         return 0;
     }

@@ -13,9 +13,6 @@ struct TMixer {
     int DefVolume = 0;
     int Volume = 0; // in a saved entry -1 means the file gave no volume
     bool Enabled = true;
-    // The engine can only switch this channel on or off: its volume stays
-    // at the default, whatever default.cfg or the saved file say.
-    bool SwitchOnly = false;
 };
 
 // One default volume from default.cfg.

@@ -33,7 +33,6 @@ void BuildMixer(const EngineApi& engine, int gameNo, const QString& systemName, 
             entry.DefVolume = engine.get_info_int(ENGINE_INFO_CHANNEL_VOLUME, key);
             entry.Volume = entry.DefVolume;
             entry.Enabled = true;
-            entry.SwitchOnly = engine.get_info_int(ENGINE_INFO_CHANNEL_SWITCH_ONLY, key) == 1;
             state.MixerChannels.append(entry);
         }
     }
@@ -45,7 +44,7 @@ void BuildMixer(const EngineApi& engine, int gameNo, const QString& systemName, 
         if (!applies)
             continue;
         for (TMixer& entry : state.MixerChannels) {
-            if (entry.Number == defaults.Number && entry.Channel == defaults.Channel && !entry.SwitchOnly) {
+            if (entry.Number == defaults.Number && entry.Channel == defaults.Channel) {
                 entry.DefVolume = defaults.Volume;
                 entry.Volume = defaults.Volume;
             }
@@ -55,8 +54,7 @@ void BuildMixer(const EngineApi& engine, int gameNo, const QString& systemName, 
     for (const TMixer& saved : std::as_const(state.SavedMixer)) {
         for (TMixer& entry : state.MixerChannels) {
             if (entry.Number == saved.Number && entry.Channel == saved.Channel) {
-                if (!entry.SwitchOnly)
-                    entry.Volume = saved.Volume == -1 ? entry.DefVolume : saved.Volume;
+                entry.Volume = saved.Volume == -1 ? entry.DefVolume : saved.Volume;
                 entry.Enabled = saved.Enabled;
             }
         }

@@ -11,9 +11,7 @@ namespace vornel {
 // streams and channels (the first MaxMixerChannels), the defaults of
 // state.DefaultMixer that name `systemName` or `romName` (the last match in
 // the file wins) and the saved entries of state.SavedMixer, then sends every
-// channel's volume to the engine (0 for a channel switched off). A channel
-// the engine can only switch keeps its default volume; only its switch is
-// taken from the files. gameNo -1
+// channel's volume to the engine (0 for a channel switched off). gameNo -1
 // leaves the channels empty. GUI thread only; the window shows the result.
 void BuildMixer(const EngineApi& engine, int gameNo, const QString& systemName, const QString& romName,
                 MixerState& state);

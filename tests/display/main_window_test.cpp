@@ -590,7 +590,6 @@ TEST_F(ReloadGamesTest, TheEngineStartsAgainWithTheImportedPacks) {
     EXPECT_EQ(form_->player().CurGame, int(before));
     ASSERT_FALSE(form_->mixer().MixerChannels.isEmpty());
     EXPECT_EQ(form_->mixer().MixerChannels.first().Name, QStringLiteral("FM 1"));
-    EXPECT_TRUE(form_->mixer().MixerChannels.first().SwitchOnly);
 }
 
 } // namespace

@@ -194,7 +194,6 @@ TEST_F(EngineTest, BootReportsInOrderAndStartsTheStartSong) {
     EXPECT_EQ(Text(ENGINE_INFO_CHANNEL_NAME, 1 * 65536 + 3), "Noise");
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_VOLUME, 1 * 65536 + 3), 80);
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_VOLUME, 0 * 65536 + 3), 100);
-    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_SWITCH_ONLY, 1 * 65536 + 3), 0) << "a demo voice has a volume";
 }
 
 // The demo packs play their own tunes: FM and PSG together from the VGM

@@ -153,8 +153,6 @@ TEST_F(MusicPackEngineTest, BootsWithTheFilesVoicesAsChannels) {
     EXPECT_EQ(names, (std::vector<std::string>{"FM 1", "FM 2", "FM 3", "FM 4", "FM 5", "FM 6", "PCM", "PSG"}));
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_COUNT, 1), 5);
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_VOLUME, 7), 100);
-    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_SWITCH_ONLY, 7), 1) << "the library only mutes";
-    EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_CHANNEL_SWITCH_ONLY, 8), 0) << "no such channel";
     EXPECT_EQ(m1snd_get_info_int(ENGINE_INFO_SONG_MAX, 0), 2);
 
     EXPECT_GT(playedPeak(endingSong), 1000);

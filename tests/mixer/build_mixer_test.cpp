@@ -12,11 +12,9 @@ namespace vornel {
 namespace {
 
 // A fake engine: `chips` streams with the given channel counts; the default
-// volume of a channel is 100 + its key's channel part, its name "s.c"; the
-// channels of stream `switchOnlyStream` can only be switched.
+// volume of a channel is 100 + its key's channel part, its name "s.c".
 struct FakeEngine {
     static inline std::vector<int> chips;
-    static inline int switchOnlyStream = -1;
     static inline int askedGame = -2;
     static inline std::string name;
     struct Sent {
@@ -34,8 +32,6 @@ struct FakeEngine {
             return arg >= 0 && arg < static_cast<int>(chips.size()) ? chips[static_cast<size_t>(arg)] : 0;
         case ENGINE_INFO_CHANNEL_VOLUME:
             return 100 + (arg & 0xFFFF);
-        case ENGINE_INFO_CHANNEL_SWITCH_ONLY:
-            return (arg >> 16) == switchOnlyStream ? 1 : 0;
         default:
             return 0;
         }
@@ -53,7 +49,6 @@ struct FakeEngine {
 
     static EngineApi Api(std::vector<int> chipChannels) {
         chips = std::move(chipChannels);
-        switchOnlyStream = -1;
         askedGame = -2;
         sent.clear();
         EngineApi api;
@@ -142,25 +137,6 @@ TEST(BuildMixer, MergesDefaultsThenSavedSettings) {
         EXPECT_EQ(entry.Enabled, expected[i].enabled) << i;
         EXPECT_EQ(FakeEngine::sent[i], (FakeEngine::Sent{entry.Number, entry.Channel, expected[i].sent})) << i;
     }
-}
-
-TEST(BuildMixer, SwitchOnlyChannelsKeepTheirDefaultVolumeButTakeTheSavedSwitch) {
-    const EngineApi api = FakeEngine::Api({1, 2});
-    FakeEngine::switchOnlyStream = 1;
-    MixerState state;
-    state.DefaultMixer = {Default("Sega Mega Drive", "", 0, 0, 60), Default("Sega Mega Drive", "", 1, 0, 120)};
-    state.SavedMixer = {Saved(0, 0, 30, true), Saved(1, 0, 200, false), Saved(1, 1, 40, true)};
-    BuildMixer(api, 0, QStringLiteral("Sega Mega Drive"), QStringLiteral("fmpack"), state);
-    ASSERT_EQ(state.MixerChannels.size(), 3);
-    EXPECT_FALSE(state.MixerChannels[0].SwitchOnly);
-    EXPECT_EQ(state.MixerChannels[0].Volume, 30);
-    for (int i : {1, 2}) {
-        EXPECT_TRUE(state.MixerChannels[i].SwitchOnly) << i;
-        EXPECT_EQ(state.MixerChannels[i].DefVolume, 100 + i - 1) << i;
-        EXPECT_EQ(state.MixerChannels[i].Volume, state.MixerChannels[i].DefVolume) << i;
-    }
-    EXPECT_FALSE(state.MixerChannels[1].Enabled);
-    EXPECT_EQ(FakeEngine::sent, (std::vector<FakeEngine::Sent>{{0, 0, 30}, {1, 0, 0}, {1, 1, 101}}));
 }
 
 TEST(BuildMixer, OffChannelAtDefaultSurvivesASaveAndReload) {

@@ -97,29 +97,6 @@ TEST_F(MixerWindowTest, ASwitchedOffChannelsSliderSendsNothingUntilSwitchedOn) {
     EXPECT_FALSE(mixer_.MixerChannels.at(1).Enabled);
 }
 
-TEST_F(MixerWindowTest, ASwitchOnlyChannelShowsAFixedSliderAndStillSwitches) {
-    curGame_ = 2;
-    TMixer voice = Channel(0, 0, QStringLiteral("FM 1"), 100, 100, true);
-    voice.SwitchOnly = true;
-    mixer_.MixerChannels = {voice};
-    window_.ShowChannels();
-    EXPECT_FALSE(Slider(0)->isEnabled());
-    EXPECT_FALSE(Slider(0)->toolTip().isEmpty());
-    EXPECT_EQ(Slider(0)->value(), 100);
-    EXPECT_TRUE(Switch(0)->isEnabled());
-    testing::Recorder().Reset();
-    QTest::mouseClick(Switch(0), Qt::LeftButton);
-    EXPECT_EQ(EngineCalls(), QStringList{QStringLiteral("set_info_int 0 0 0 0")});
-    EXPECT_TRUE(Default()->isEnabled());
-    QTest::mouseClick(Default(), Qt::LeftButton);
-    EXPECT_EQ(EngineCalls().last(), QStringLiteral("set_info_int 0 0 0 100"));
-
-    // A game whose channels have a volume gets live sliders back.
-    ShowThreeChannels();
-    EXPECT_TRUE(Slider(0)->isEnabled());
-    EXPECT_TRUE(Slider(0)->toolTip().isEmpty());
-}
-
 TEST_F(MixerWindowTest, TheDefaultButtonIsEnabledExactlyWhileAChannelDiffersFromItsDefault) {
     ShowThreeChannels();
     EXPECT_TRUE(Default()->isEnabled()); // channel 1: 120 of 80, and off

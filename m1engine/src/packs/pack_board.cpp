@@ -60,7 +60,7 @@ std::unique_ptr<PackBoard> PackBoard::Open(const GameInfo& game, std::vector<std
             chip = board->chips_.insert(chip, ChipInfo{system, {}});
         file.chip = static_cast<int>(chip - board->chips_.begin());
         for (int voice = static_cast<int>(chip->channels.size()); voice < gme_voice_count(emulator); ++voice)
-            chip->channels.push_back({gme_voice_name(emulator, voice), VoiceKind::Pulse, 100, 0, true});
+            chip->channels.push_back({gme_voice_name(emulator, voice), VoiceKind::Pulse, 100, 0});
     }
     for (const SongInfo& song : game.songs) {
         const File& file = board->files_[static_cast<std::size_t>(song.rom)];

@@ -28,10 +28,6 @@ QString VolumeText(int volume) {
     return QString::number(volume) + QStringLiteral(" %");
 }
 
-QString SwitchOnlyTip() {
-    return QStringLiteral("This voice can only be switched on or off");
-}
-
 QLabel* MakeLabel(QWidget* parent, QRect place, Qt::Alignment alignment, const QString& text) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText); // "&" shows as itself
@@ -89,7 +85,6 @@ void TForm6::MakeRowIdle(int row) {
                              static_cast<QWidget*>(valueLabels_[row]), static_cast<QWidget*>(nameLabels_[row])})
         control->setEnabled(false);
     sliders_[row]->setValue(kIdleVolume);
-    sliders_[row]->setToolTip(QString());
     valueLabels_[row]->setText(VolumeText(kIdleVolume));
     nameLabels_[row]->setText(QStringLiteral("--"));
     switches_[row]->setChecked(true);
@@ -112,12 +107,9 @@ void TForm6::ShowChannels() {
         // is sent once below.
         const QSignalBlocker sliderBlocker(sliders_[row]);
         const QSignalBlocker switchBlocker(switches_[row]);
-        // A channel the engine can only switch shows its fixed level on a
-        // slider that does not move.
-        sliders_[row]->setEnabled(!channel.SwitchOnly);
-        sliders_[row]->setToolTip(channel.SwitchOnly ? SwitchOnlyTip() : QString());
+        sliders_[row]->setEnabled(true);
         sliders_[row]->setValue(channel.Volume);
-        valueLabels_[row]->setEnabled(!channel.SwitchOnly);
+        valueLabels_[row]->setEnabled(true);
         valueLabels_[row]->setText(VolumeText(channel.Volume));
         nameLabels_[row]->setEnabled(true);
         nameLabels_[row]->setText(channel.Name);
