@@ -223,6 +223,12 @@ TEST_F(EngineTest, DemoPacksPlayRealChipSound) {
     ASSERT_EQ(events.count(ENGINE_MSG_BOOT_COMPLETE), 1) << (events.errors.empty() ? "" : events.errors.front());
     for (int song = 0; song <= 2; ++song)
         EXPECT_GT(loudness(song), 800) << "pulsecrd song " << song;
+
+    // The jingle ends: an NSF cannot say so, its silence does.
+    events.clear();
+    m1snd_run(ENGINE_CMD_PLAY_SONG, 2);
+    idle(BlocksFor(12.0));
+    EXPECT_EQ(events.count(ENGINE_MSG_SONG_END), 1);
 }
 
 TEST_F(EngineTest, FailedBootsReportTheProblemThenFail) {
