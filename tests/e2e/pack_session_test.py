@@ -3,11 +3,12 @@
 an X server: packs written by a test-only program are imported with
 `vornel-cli import --json`, the player loads the folder pack through the ROM
 browser with the keyboard, records its two songs with all voices, then
-records them again with the FM voices switched off in the mixer. The
-recordings are named by the track list's titles, last as long as the list's
-times, and the FM-less "Duet" holds the PSG tone alone: as loud as the
-"Square Solo" song, which is that tone by itself, and clearly quieter than
-the "Duet" with all voices.
+records the first again with the FM voices switched off in the mixer. The
+recordings are named by the track list's titles and last as long as the
+list's times; the display shows a song's list title and time; and the
+FM-less "Duet" holds the PSG tone alone: as loud as the "Square Solo" song,
+which is that tone by itself, and clearly quieter than the "Duet" with all
+voices.
 """
 import array
 import json
@@ -20,10 +21,12 @@ import time
 import unittest
 import wave
 
-from session_support import CAPTION, BROWSER_CAPTION, PlayerFolderSession, click, wait_for_window, xdotool
+from session_support import (BROWSER_CAPTION, CAPTION, PlayerFolderSession, click, display_differing_pixels,
+                             wait_for_window, xdotool)
 
 PlayerFolderSession.BUILT_PROGRAM_FOLDER = sys.argv.pop(1)
 MAKE_PACK_FIXTURES = sys.argv.pop(1)
+FRAME_DUMP = sys.argv.pop(1)  # display_frame_dump: composes a display frame in-process
 
 SETTINGS = [
     "MAIN_X:=20", "MAIN_Y:=20", "LIST:=ON", "LIST_X:=20", "LIST_Y:=300", "LIST_W:=388", "LIST_H:=200",
@@ -126,6 +129,14 @@ class PackSession(PlayerFolderSession, unittest.TestCase):
         self.record(main, ["z"])  # back from song 2 to song 1, which plays
         fm_off = self.recordings()
         self.assertIn("001 Duet.wav", fm_off)
+
+        # Stopped on the first song: the display shows its list title and
+        # time, once the meters have fallen.
+        time.sleep(3)
+        frame = ["song=0", "line1=Sketch Duo", "line2=#0 Duet <0:02>", "maker=1990 Test Composer",
+                 "system=Sega Mega Drive", "hardware=YM2612 @ 7.67 MHz, SN76489 @ 3.58 MHz", "rom=sketchduo",
+                 "listmode=1", "automove=0", "normalize=0"]
+        self.assertEqual(display_differing_pixels(main, FRAME_DUMP, self.folder, self.runtime, frame), 0)
 
         click(main, 300, 120)
         xdotool("key", "ctrl+q")
