@@ -32,7 +32,7 @@ SETTINGS = [
     "MAIN_X:=20", "MAIN_Y:=20", "LIST:=ON", "LIST_X:=20", "LIST_Y:=300", "LIST_W:=388", "LIST_H:=200",
     "MIXING:=ON", "MIX_X:=500", "MIX_Y:=20", "USER_WAV_FILENAME:=ON", "WAV_FILENAME_FORMAT:=%ORDR %SDSC",
     "AUTO_MOVE_ON:=OFF", "NORMALIZE:=OFF", "LANGUAGE:=0"]
-FM_ROWS = range(6)  # the mixer rows of the YM2612's six voices; the PSG's follow
+FM_ROWS = range(6)  # the mixer rows "FM 1" to "FM 6"; "PCM" and "PSG" follow
 
 
 def rms(path):
@@ -78,13 +78,34 @@ class PackSession(PlayerFolderSession, unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         return json.loads(result.stdout)
 
-    def record(self, main, keys):
-        """Records the songs that the transport `keys` start, one after the other."""
-        click(main, 18, 182)  # record on: stops playback
+    def wait_for_recording(self, name, timeout=30.0, quiet=1.0):
+        """Waits until the WAV file `name` exists and has stopped growing: its song has ended."""
+        path = os.path.join(self.waves, name)
+        deadline = time.time() + timeout
+        size, since = -1, time.time()
+        while time.time() < deadline:
+            now = os.path.getsize(path) if os.path.exists(path) else -1
+            if now != size:
+                size, since = now, time.time()
+            elif size > 0 and time.time() - since >= quiet:
+                return
+            time.sleep(0.1)
+        self.fail(f"no complete recording {name!r}: {sorted(os.listdir(self.waves))}")
+
+    def record(self, main, songs):
+        """Records songs one after the other: for each, the transport key
+        that starts it and the name of its WAV file."""
+        # Record on (stops playback). The button is enabled once the game has
+        # booted, which a busy machine may not have done yet.
+        for _ in range(20):
+            click(main, 18, 182)
+            if xdotool("search", "--onlyvisible", "--name", r"\[Wave Logging\]$", check=False):
+                break
+            time.sleep(0.5)
         wait_for_window(CAPTION + " - [Wave Logging]")
-        for key in keys:
+        for key, name in songs:
             xdotool("key", key)
-            time.sleep(3)  # each song is 2 s long
+            self.wait_for_recording(name)
         click(main, 18, 182)  # record off: the last file is completed
         wait_for_window(CAPTION)
 
@@ -116,9 +137,8 @@ class PackSession(PlayerFolderSession, unittest.TestCase):
         wait_for_window(BROWSER_CAPTION)
         xdotool("type", "--delay", "50", "Sketch")  # type-ahead to the pack's title
         xdotool("key", "Return")
-        time.sleep(2)
 
-        self.record(main, ["x", "b"])  # play song 1, then the next one
+        self.record(main, [("x", "001 Duet.wav"), ("b", "002 Square Solo.wav")])  # play, then the next song
         all_voices = self.recordings()
         self.assertEqual(sorted(all_voices), ["001 Duet.wav", "002 Square Solo.wav"])
         for name in all_voices:
@@ -126,7 +146,7 @@ class PackSession(PlayerFolderSession, unittest.TestCase):
 
         for row in FM_ROWS:
             click(mixer, 18, 24 * row + 17)  # switch the voice off
-        self.record(main, ["z"])  # back from song 2 to song 1, which plays
+        self.record(main, [("z", "001 Duet.wav")])  # back from the second song to the first
         fm_off = self.recordings()
         self.assertIn("001 Duet.wav", fm_off)
 
@@ -141,6 +161,7 @@ class PackSession(PlayerFolderSession, unittest.TestCase):
         click(main, 300, 120)
         xdotool("key", "ctrl+q")
         self.assertEqual(self.player.wait(timeout=30), 0)
+        self.assertTrue(os.path.exists(self.path("m1cfg", duo + ".cfg")))  # the switched-off voices are kept
 
         duet, duet_seconds = all_voices["001 Duet.wav"]
         solo, solo_seconds = all_voices["002 Square Solo.wav"]
