@@ -18,12 +18,11 @@ import tempfile
 import time
 import unittest
 
-from session_support import (CAPTION, click, open_browser, open_browser_and_choose, wait_for_window, window_property,
-                             xdotool)
+from session_support import (CAPTION, click, display_differing_pixels, open_browser, open_browser_and_choose,
+                             wait_for_window, window_property, xdotool)
 
 BUILT_PROGRAM_FOLDER = sys.argv.pop(1)
 FRAME_DUMP = sys.argv.pop(1)  # display_frame_dump: composes a display frame in-process
-DISPLAY_AREA = "376x159+6+3"  # PaintBox1 in the main window's client area
 
 SETTINGS_KEYS_IN_ORDER = [
     "VERSION", "ROM_PATH", "WAV_PATH", "USER_WAV_FILENAME", "WAV_FILENAME_FORMAT", "MAIN_X", "MAIN_Y", "LIST",
@@ -33,12 +32,6 @@ SETTINGS_KEYS_IN_ORDER = [
     "STEREO_MIX", "AUTO_MOVE_ON", "REPEAT_ONE", "PEAKS", "HEXADECIMAL", "MINIMIZE_TO_SYSTRAY", "USE_DEFAULT_TIME",
     "DEFAULT_PLAYTIME", "FADEOUT", "FADEOUT_LENGTH", "REFRESH_RATE", "SCROLL_SPEED", "THEME", "KEEP_SCROLL",
     "ATTACH_WINDOW", "ALWAYS_ON_TOP", "LANGUAGE", "OPTION_TAB", "ALLOW_MULTI_INSTANCE"]
-
-
-def differing_pixels(first, second):
-    result = subprocess.run(["compare", "-metric", "AE", first, second, "null:"], capture_output=True, text=True,
-                            timeout=30)
-    return int(float(result.stderr.split()[0]))
 
 
 def settings_keys(path):
@@ -224,12 +217,7 @@ class PlayerSession(unittest.TestCase):
 
 
     def assert_display_shows(self, window, *frame):
-        shot = self.path("shot.png")
-        expected = self.path("expected.png")
-        subprocess.run(["import", "-window", window, "-crop", DISPLAY_AREA, "+repage", shot], check=True, timeout=30)
-        subprocess.run([FRAME_DUMP, expected, *frame], check=True, timeout=30,
-                       env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime))
-        self.assertEqual(differing_pixels(shot, expected), 0)
+        self.assertEqual(display_differing_pixels(window, FRAME_DUMP, self.folder, self.runtime, frame), 0)
 
     def test_display_shows_the_frames_its_renderer_composes(self):
         # Two states that stand still: no game, and a demo game stopped after

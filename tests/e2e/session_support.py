@@ -8,6 +8,7 @@ import time
 
 CAPTION = "Vornel v0.60a14"
 BROWSER_CAPTION = "M1 KPSG engine 1.0"  # "M1 " and the engine's version
+DISPLAY_AREA = "376x159+6+3"  # PaintBox1 in the main window's client area
 
 
 def xdotool(*arguments, check=True):
@@ -32,6 +33,20 @@ def wait_for_window(name, timeout=60.0):
 def window_property(window, name):
     result = subprocess.run(["xprop", "-id", window, name], capture_output=True, text=True, timeout=30)
     return result.stdout.strip()
+
+
+def display_differing_pixels(window, frame_dump, folder, runtime, frame):
+    """How many pixels of the display of the main `window` differ from the
+    frame that display_frame_dump composes in-process from `frame` (its
+    key=value arguments). The pictures go to `folder`."""
+    shot = os.path.join(folder, "shot.png")
+    expected = os.path.join(folder, "expected.png")
+    subprocess.run(["import", "-window", window, "-crop", DISPLAY_AREA, "+repage", shot], check=True, timeout=30)
+    subprocess.run([frame_dump, expected, *frame], check=True, timeout=30,
+                   env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
+    result = subprocess.run(["compare", "-metric", "AE", shot, expected, "null:"], capture_output=True, text=True,
+                            timeout=30)
+    return int(float(result.stderr.split()[0]))
 
 
 def click(window, x, y):
