@@ -8,7 +8,9 @@
 # CPU share and wake-ups (voluntary context switches) a second.
 #
 # With VORNEL_CPU_SCROLL=1 the game titles and song names are made long
-# enough that both text lines of the display scroll.
+# enough that both text lines of the display scroll. With VORNEL_CPU_QUERY set
+# the chooser opens with that search text, so the first game it finds plays
+# instead (e.g. VORNEL_CPU_QUERY="FM Sketches": the demo music pack of VGMs).
 #
 # Usage: tools/measure-player-cpu.sh [build folder] [seconds] [screenshot.png]
 set -euo pipefail
@@ -43,6 +45,7 @@ if [ "${VORNEL_CPU_SCROLL:-0}" = 1 ]; then
     sed -i -E "s/^(#[0-9]+ [^<]*[^< ])/\1$long/" "$folder"/lists/*/*.lst
 fi
 printf 'REFRESH_RATE:=2\r\nMIXING:=OFF\r\nLIST:=OFF\r\nREPEAT_ONE:=ON\r\n' > "$folder/vornel.ini"
+if [ -n "${VORNEL_CPU_QUERY:-}" ]; then printf 'QUERYWORD:=%s\r\n' "$VORNEL_CPU_QUERY" >>"$folder/vornel.ini"; fi
 
 XDG_RUNTIME_DIR=$runtime SDL_AUDIODRIVER=dummy LANG=C.UTF-8 "$folder/vornel" >"$runtime/log" 2>&1 &
 pid=$!

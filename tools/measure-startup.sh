@@ -2,12 +2,14 @@
 # Measures how long the player takes from its start until its main window is
 # shown (found by `xdotool search --onlyvisible`), for one or more program
 # folders, under Xvfb. Each folder is copied from the build's program folder
-# with the folder's own m1drivers.ini put in, so lists can be compared: the
+# with the folder's own m1drivers.ini put in, so lists can be compared; a
+# folder given instead of a list is a whole program folder (e.g. one with
+# music packs imported) and is copied as it is, with the build's player. The
 # starts of all lists are interleaved, round by round, and the median of each
 # list's starts is printed in ms. The player starts without romstatus.ini, and
 # with the track list and mixer windows closed.
 #
-# Usage: tools/measure-startup.sh [-b build folder] [-n rounds, default 5] list.ini...
+# Usage: tools/measure-startup.sh [-b build folder] [-n rounds, default 5] list.ini|folder...
 #   e.g. tools/make-big-driver-list.sh > /tmp/big.ini
 #        tools/measure-startup.sh build/bin/m1drivers.ini /tmp/big.ini
 set -euo pipefail
@@ -22,7 +24,7 @@ while getopts "b:n:" option; do
     esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { echo "usage: $0 [-b build] [-n rounds] list.ini..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [-b build] [-n rounds] list.ini|folder..." >&2; exit 2; }
 lists=()
 for list in "$@"; do lists+=("$(realpath "$list")"); done
 
@@ -44,7 +46,15 @@ for i in "${!lists[@]}"; do
     folder=$work/program$i
     mkdir -p "$folder"
     cp -r "$build/bin/." "$folder/"
-    cp "${lists[$i]}" "$folder/m1drivers.ini"
+    touch "$work/settings$i"
+    if [ -d "${lists[$i]}" ]; then
+        cp -r "${lists[$i]}/." "$folder/"
+        cp "$build/bin/vornel" "$folder/vornel"
+        # Its ROM_PATH names where its imported packs are.
+        grep -a '^ROM_PATH:=' "${lists[$i]}/vornel.ini" >"$work/settings$i" 2>/dev/null || true
+    else
+        cp "${lists[$i]}" "$folder/m1drivers.ini"
+    fi
     mkdir -p "$work/run$i"
     chmod 700 "$work/run$i"
 done
@@ -54,6 +64,7 @@ start() {
     local folder=$work/program$1 runtime=$work/run$1
     rm -f "$folder/vornel.ini" "$folder/romstatus.ini"
     printf 'MIXING:=OFF\r\nLIST:=OFF\r\n' >"$folder/vornel.ini"
+    cat "$work/settings$1" >>"$folder/vornel.ini"
     local begin now
     begin=$(date +%s%N)
     XDG_RUNTIME_DIR=$runtime SDL_AUDIODRIVER=dummy LANG=C.UTF-8 "$folder/vornel" >"$runtime/log" 2>&1 &

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -293,23 +294,34 @@ TEST_F(MusicPackEngineTest, RecordingPauseAndNormalisationWorkAsOnTheDemoBoards)
     EXPECT_LT(Peak(events.blocks, 0), 32767);
 }
 
+// A VGM file that writes to a YM2612 its header leaves out crashes the
+// music library once played, so the board refuses it, packed or not.
 TEST_F(MusicPackEngineTest, MissingOrDamagedFilesFailTheBootCleanly) {
+    vornel::testing::VgmOptions fmWithoutClock;
+    fmWithoutClock.ym2612Clock = 0;
     struct Case {
         const char* what;
-        bool damaged;
+        std::string file;
+        std::optional<Bytes> bytes; // none: left out of the archive
         std::string error;
     };
     const Case cases[] = {
-        {"missing file", false, "tune.nsf: NOT FOUND"},
-        {"damaged file", true, "tune.nsf: not a playable music file"},
+        {"missing file", "tune.nsf", std::nullopt, "tune.nsf: NOT FOUND"},
+        {"damaged file", "tune.nsf", Bytes(300, 0x5A), "tune.nsf: not a playable music file"},
+        {"FM writes without the FM chip", "ends.vgm", vornel::testing::MakeVgm(fmWithoutClock),
+         "ends.vgm: not a playable music file (it writes to a YM2612"},
+        {"the same, gzipped", "ends.vgm", vornel::testing::GzipBytes(vornel::testing::MakeVgm(fmWithoutClock)),
+         "ends.vgm: not a playable music file (it writes to a YM2612"},
     };
+    const std::map<std::string, Bytes> intact = files;
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
+        files = intact;
         std::map<std::string, Bytes> archived = files;
-        if (test.damaged)
-            files["tune.nsf"] = archived["tune.nsf"] = Bytes(300, 0x5A); // listed with its own CRC
+        if (test.bytes)
+            files[test.file] = archived[test.file] = *test.bytes; // listed with its own CRC
         else
-            archived.erase("tune.nsf");
+            archived.erase(test.file);
         start(archived);
         load(endingSong);
         ASSERT_FALSE(events.sequence().empty());

@@ -75,6 +75,17 @@ TEST(MusicPackLibrary, PlaysTheVgmFixtureWithEachChipOnItsOwn) {
     EXPECT_EQ(PeakWithMutedVoices(file, fmAndPcm | psg), 0);
 }
 
+// The fixture with all voices is heard on each of the six FM channels (both
+// ports) and on the PSG, every other voice muted.
+TEST(MusicPackLibrary, PlaysEveryVoiceOfTheAllVoicesVgmFixture) {
+    VgmOptions options;
+    options.allVoices = true;
+    const Bytes file = MakeVgm(options);
+    constexpr int psg = 7; // voice 6 is the PCM channel, which the fixture leaves off
+    for (const int voice : {0, 1, 2, 3, 4, 5, psg})
+        EXPECT_GT(PeakWithMutedVoices(file, 0xFF & ~(1 << voice)), audible) << "voice " << voice;
+}
+
 TEST(MusicPackLibrary, PlaysTheNsfAndNsfeFixtures) {
     for (const Bytes& file : {MakeNsf(), MakeNsfe()}) {
         std::string error;

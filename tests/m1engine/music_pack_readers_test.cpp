@@ -4,6 +4,7 @@
 #include "packs/nsf_header.h"
 #include "packs/nsfe.h"
 #include "packs/text_encoding.h"
+#include "packs/vgm_commands.h"
 #include "packs/vgm_header.h"
 #include "packs/vgz.h"
 #include "support/music_pack_fixtures.h"
@@ -161,6 +162,60 @@ TEST(Vgz, StopsAZipBombAtTheLimit) {
     const UnpackResult result = UnpackGzip(bomb, 1024 * 1024);
     EXPECT_EQ(result.error, "the unpacked data is larger than 1048576 bytes");
     EXPECT_TRUE(result.bytes.empty());
+}
+
+// --- VGM commands ---
+
+// The hazards are found where the music library would run into them: in
+// whole commands, not inside another command's operands or data block, nor
+// after the end command. The FM writes count only where the file is played
+// without a YM2612.
+TEST(VgmCommands, FindsWhatCrashesTheLibraryWhereTheLibraryRunsIt) {
+    VgmOptions silent;
+    silent.fmNote = false;
+    silent.psgTone = false;
+    const Bytes silentFile = MakeVgm(silent);
+    const Bytes header(silentFile.begin(), silentFile.begin() + vgmFixtureDataOffset);
+    // The commands put in front of the silent file's own (waits and end).
+    const auto withCommands = [&silentFile](const Bytes& commands) {
+        Bytes file = silentFile;
+        file.insert(file.begin() + vgmFixtureDataOffset, commands.begin(), commands.end());
+        return file;
+    };
+    const Bytes keyOn{0x52, 0x28, 0xF0};
+    const Bytes fourSamples = Joined({{0x67, 0x66, 0x00}, Little32(4), {1, 2, 3, 4}});
+    const std::string fm = "it writes to a YM2612 that its header leaves out";
+    const std::string outside = "it reads samples from outside the file";
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::string hazard;
+    };
+    const Case cases[] = {
+        {"the FM note", MakeVgm(), fm},
+        {"no FM note", silentFile, ""},
+        {"second port", withCommands({0x53, 0x30, 0x01}), fm},
+        {"sample port only", withCommands({0x52, 0x2A, 0x80, 0x52, 0x2A, 0x40}), ""},
+        {"after a PSG write", withCommands(Joined({{0x50, 0x9F}, keyOn})), fm},
+        {"as a PSG write's operand", withCommands({0x50, 0x52, 0x61, 0x28, 0x00}), ""},
+        {"as another chip's operands", withCommands({0xC0, 0x52, 0x28, 0xF0}), ""},
+        {"inside a data block", withCommands(Joined({{0x67, 0x66, 0x01}, Little32(3), keyOn})), ""},
+        {"after a data block", withCommands(Joined({fourSamples, keyOn})), fm},
+        {"after the end", withCommands(Joined({{0x66}, keyOn})), ""},
+        {"cut after the command byte", Joined({header, {0x52}}), fm},
+        {"data block past the end", withCommands(Joined({{0x67, 0x66, 0x00}, Little32(0xFFFFFFFF), keyOn})), ""},
+        {"samples read within the block", withCommands(Joined({fourSamples, {0xE0}, Little32(2), {0x80, 0x81}})), ""},
+        {"a seek past the end", withCommands(Joined({fourSamples, {0xE0}, Little32(0x10000000), {0x80}})), outside},
+        {"a seek past the end, never read", withCommands(Joined({fourSamples, {0xE0}, Little32(0x10000000)})), ""},
+        // The file ends after the two reads; the second is past its last byte.
+        {"reading on past the end", Joined({header, fourSamples, {0xE0}, Little32(10), {0x80, 0x80}}), outside},
+        {"reading the last byte", Joined({header, fourSamples, {0xE0}, Little32(9), {0x80}}), ""},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(VgmCommandHazard(test.file, false), test.hazard) << test.what;
+        EXPECT_EQ(VgmCommandHazard(test.file, true), test.hazard == fm ? "" : test.hazard) << test.what;
+    }
+    EXPECT_EQ(VgmCommandHazard(AsBytes("not a VGM file"), false), "");
 }
 
 // --- GD3 tag and texts ---

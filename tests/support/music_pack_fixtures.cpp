@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace vornel::testing {
@@ -30,38 +31,49 @@ void AppendText(Bytes& bytes, const std::string& text) {
     bytes.push_back(0);
 }
 
-// Register writes of a YM2612 FM note on channel 1: algorithm 7 (all four
-// operators heard), full level, fast attack, sustained, about 440 Hz.
-void AppendFmNote(Bytes& data) {
-    const auto port0 = [&data](std::uint8_t address, std::uint8_t value) {
-        data.insert(data.end(), {0x52, address, value});
+// Register writes of a YM2612 FM note on `channel` (0-5; 3-5 are on the
+// second port): algorithm 7 (all four operators heard), full level, fast
+// attack, sustained, block 4 with the given low frequency bits (0x69: about
+// 440 Hz).
+void AppendFmChannelNote(Bytes& data, int channel, std::uint8_t frequencyLow) {
+    const std::uint8_t port = channel < 3 ? 0x52 : 0x53;
+    const auto offset = static_cast<std::uint8_t>(channel % 3);
+    const auto write = [&data, port](std::uint8_t address, std::uint8_t value) {
+        data.insert(data.end(), {port, address, value});
     };
-    const auto port1 = [&data](std::uint8_t address, std::uint8_t value) {
-        data.insert(data.end(), {0x53, address, value});
-    };
-    port0(0x22, 0x00); // LFO off
-    port0(0x27, 0x00); // channel 3 normal mode
-    port0(0x2B, 0x00); // DAC off
     for (const std::uint8_t slot : {0x00, 0x04, 0x08, 0x0C}) {
-        port0(0x30 + slot, 0x01); // multiple 1
-        port0(0x40 + slot, 0x08); // total level: nearly full
-        port0(0x50 + slot, 0x1F); // attack rate: fastest
-        port0(0x60 + slot, 0x00);
-        port0(0x70 + slot, 0x00);
-        port0(0x80 + slot, 0x0F); // sustain at full level, release fast
-        port0(0x90 + slot, 0x00);
+        write(0x30 + slot + offset, 0x01); // multiple 1
+        write(0x40 + slot + offset, 0x08); // total level: nearly full
+        write(0x50 + slot + offset, 0x1F); // attack rate: fastest
+        write(0x60 + slot + offset, 0x00);
+        write(0x70 + slot + offset, 0x00);
+        write(0x80 + slot + offset, 0x0F); // sustain at full level, release fast
+        write(0x90 + slot + offset, 0x00);
     }
-    port0(0xB0, 0x07); // algorithm 7, no feedback
-    port0(0xB4, 0xC0); // both speakers
-    port1(0xB4, 0xC0); // channels 4-6 on both speakers too (the second port)
-    port0(0xA4, 0x22); // block 4, frequency high bits
-    port0(0xA0, 0x69);
-    port0(0x28, 0xF0); // key on, all operators of channel 1
+    write(0xB0 + offset, 0x07); // algorithm 7, no feedback
+    write(0xB4 + offset, 0xC0); // both speakers
+    write(0xA4 + offset, 0x22); // block 4, frequency high bits
+    write(0xA0 + offset, frequencyLow);
+    // Key on, all operators; the key register (first port) numbers the
+    // second port's channels from 4.
+    data.insert(data.end(), {0x52, 0x28, static_cast<std::uint8_t>(0xF0 | (channel < 3 ? channel : channel + 1))});
 }
 
-// SN76489 channel 0 at about 440 Hz, full volume; the other channels off.
-void AppendPsgTone(Bytes& data) {
-    for (const std::uint8_t value : {0x8E, 0x0F, 0x90, 0xBF, 0xDF, 0xFF})
+// The FM note on channel 1, or a chord on all six channels.
+void AppendFmNote(Bytes& data, bool allChannels) {
+    data.insert(data.end(), {0x52, 0x22, 0x00}); // LFO off
+    data.insert(data.end(), {0x52, 0x27, 0x00}); // channel 3 normal mode
+    data.insert(data.end(), {0x52, 0x2B, 0x00}); // DAC off
+    for (int channel = 0; channel < (allChannels ? 6 : 1); ++channel)
+        AppendFmChannelNote(data, channel, static_cast<std::uint8_t>(0x69 + 0x18 * channel));
+}
+
+// SN76489 channel 0 at about 440 Hz, full volume, the other channels off;
+// or all three tone channels (a chord) and white noise at full volume.
+void AppendPsgTone(Bytes& data, bool allVoices) {
+    const std::initializer_list<std::uint8_t> one{0x8E, 0x0F, 0x90, 0xBF, 0xDF, 0xFF};
+    const std::initializer_list<std::uint8_t> all{0x8E, 0x0F, 0x90, 0xAA, 0x0B, 0xB0, 0xC6, 0x09, 0xD0, 0xE4, 0xF0};
+    for (const std::uint8_t value : allVoices ? all : one)
         data.insert(data.end(), {0x50, value});
 }
 
@@ -146,9 +158,9 @@ Bytes MakeVgm(const VgmOptions& options) {
         Put32(file, offset, value);
 
     if (options.fmNote)
-        AppendFmNote(file);
+        AppendFmNote(file, options.allVoices);
     if (options.psgTone)
-        AppendPsgTone(file);
+        AppendPsgTone(file, options.allVoices);
     const std::size_t loopStart = file.size();
     auto samples = static_cast<std::uint32_t>(std::lround(options.seconds * 44100));
     const std::uint32_t totalSamples = samples;

@@ -30,10 +30,11 @@ VgmTagTexts SampleVgmTag();
 
 struct VgmOptions {
     std::uint32_t version = 0x161;
-    double seconds = 1.0; // length of the note
-    bool psgTone = true;  // SN76489 channel 0 plays a tone
-    bool fmNote = true;   // YM2612 channel 1 keys a note
-    bool loop = false;    // loop point at the start of the note
+    double seconds = 1.0;   // length of the note
+    bool psgTone = true;    // SN76489 channel 0 plays a tone
+    bool fmNote = true;     // YM2612 channel 1 keys a note
+    bool loop = false;      // loop point at the start of the note
+    bool allVoices = false; // all six FM channels and all four PSG voices play
     std::uint32_t sn76489Clock = 3579545;
     std::uint32_t ym2612Clock = 7670453;
     std::uint32_t ym2413Clock = 0;
@@ -48,8 +49,8 @@ struct VgmOptions {
 constexpr std::uint32_t vgmFixtureDataOffset = 0x100;
 
 // A VGM file: header with the chips' clocks, register writes that start
-// the PSG tone and the FM note, waits for the note's length, the end
-// command and the optional tag.
+// the PSG tone and the FM note (or every voice of both chips), waits for the
+// note's length, the end command and the optional tag.
 Bytes MakeVgm(const VgmOptions& options = {});
 
 struct NsfOptions {

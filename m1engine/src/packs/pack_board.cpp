@@ -1,9 +1,13 @@
 #include "packs/pack_board.h"
 
+#include "packs/vgm_commands.h"
+#include "packs/vgz.h"
+
 #include <gme/gme.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace vornel::m1 {
 
@@ -18,6 +22,20 @@ bool NeedsSolo(int volume) {
 // sample rose above this level.
 constexpr int kSilenceLevel = 16;
 constexpr int kSilenceSeconds = 6;
+
+// Why the library would crash playing the opened file, or empty. It plays
+// a VGM file without a YM2612 when the header gives that chip no clock (its
+// voices are then the PSG's alone).
+std::string LibraryHazard(Music_Emu* emulator, const std::vector<std::uint8_t>& bytes) {
+    const gme_type_t type = gme_type(emulator);
+    if (type != gme_vgm_type && type != gme_vgz_type)
+        return {};
+    const bool withYm2612 = gme_voice_count(emulator) > 0 && std::string_view(gme_voice_name(emulator, 0)) == "FM 1";
+    if (!packs::IsGzip(bytes))
+        return packs::VgmCommandHazard(bytes, withYm2612);
+    const packs::UnpackResult unpacked = packs::UnpackGzip(bytes);
+    return unpacked.ok() ? packs::VgmCommandHazard(unpacked.bytes, withYm2612) : "it cannot be unpacked";
+}
 
 } // namespace
 
@@ -47,6 +65,11 @@ std::unique_ptr<PackBoard> PackBoard::Open(const GameInfo& game, std::vector<std
         file.emulator.reset(emulator);
         if (failure || !emulator) {
             errors.push_back(game.roms[i].name + ": not a playable music file (" + (failure ? failure : "") + ")");
+            continue;
+        }
+        if (const std::string hazard = LibraryHazard(emulator, file.bytes); !hazard.empty()) {
+            file.emulator.reset();
+            errors.push_back(game.roms[i].name + ": not a playable music file (" + hazard + ")");
             continue;
         }
         // A looping track plays on until the player fades it, so the library

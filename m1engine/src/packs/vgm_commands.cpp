@@ -1,0 +1,78 @@
+#include "packs/vgm_commands.h"
+
+#include "packs/byte_reader.h"
+#include "packs/vgm_header.h"
+
+#include <array>
+
+namespace vornel::m1::packs {
+
+namespace {
+
+constexpr std::uint8_t ym2612Port0 = 0x52;
+constexpr std::uint8_t ym2612Port1 = 0x53;
+constexpr std::uint8_t ym2612SamplePort = 0x2A;
+constexpr std::uint8_t psgCommand = 0x50;
+constexpr std::uint8_t waitCommand = 0x61;
+constexpr std::uint8_t endCommand = 0x66;
+constexpr std::uint8_t dataBlockCommand = 0x67;
+constexpr std::uint8_t sampleSeekCommand = 0xE0;
+constexpr std::uint8_t sampleBlockType = 0x00;
+
+// The length the library gives a command it has no case of its own for, by
+// the command's high four bits (the byte itself included).
+constexpr std::array<std::uint64_t, 16> lengthByHighBits{1, 1, 1, 2, 2, 3, 1, 1, 1, 1, 3, 3, 4, 4, 5, 5};
+
+std::uint64_t CommandLength(std::span<const std::uint8_t> vgm, std::uint64_t at) {
+    switch (vgm[at]) {
+    case waitCommand:
+        return 3;
+    case psgCommand:
+        return 2;
+    case dataBlockCommand: // 0x67 0x66 type size32 data
+        return 7 + std::uint64_t{ReadLittle32(vgm, at + 3)};
+    default:
+        return lengthByHighBits[vgm[at] >> 4];
+    }
+}
+
+// The library's sample pointers: the sample data block, and the next
+// sample read from it. Both start at the data; the loop goes on with them.
+struct SamplePointers {
+    std::uint64_t samples = 0;
+    std::uint64_t next = 0;
+};
+
+std::string HazardFrom(std::span<const std::uint8_t> vgm, std::uint64_t at, bool withYm2612, SamplePointers& pointers) {
+    auto& [samples, next] = pointers;
+    while (at < vgm.size() && vgm[at] != endCommand) {
+        const std::uint8_t command = vgm[at];
+        const bool fmWrite = command == ym2612Port1 ||
+                             (command == ym2612Port0 && (at + 1 >= vgm.size() || vgm[at + 1] != ym2612SamplePort));
+        if (fmWrite && !withYm2612)
+            return "it writes to a YM2612 that its header leaves out";
+        if (command == dataBlockCommand && at + 2 < vgm.size() && vgm[at + 2] == sampleBlockType)
+            samples = at + 7;
+        if (command == sampleSeekCommand)
+            next = samples + ReadLittle32(vgm, at + 1);
+        if ((command & 0xF0) == 0x80 && next++ >= vgm.size())
+            return "it reads samples from outside the file";
+        at += CommandLength(vgm, at);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string VgmCommandHazard(std::span<const std::uint8_t> vgm, bool withYm2612) {
+    const VgmHeaderResult read = ReadVgmHeader(vgm);
+    if (!read.ok())
+        return {};
+    SamplePointers pointers{read.header.dataOffset, read.header.dataOffset};
+    std::string hazard = HazardFrom(vgm, read.header.dataOffset, withYm2612, pointers);
+    if (hazard.empty() && read.header.loopOffset != 0)
+        hazard = HazardFrom(vgm, read.header.loopOffset, withYm2612, pointers);
+    return hazard;
+}
+
+} // namespace vornel::m1::packs
