@@ -218,6 +218,30 @@ TEST(VgmCommands, FindsWhatCrashesTheLibraryWhereTheLibraryRunsIt) {
     EXPECT_EQ(VgmCommandHazard(AsBytes("not a VGM file"), false), "");
 }
 
+// Chip clocks the library cannot cope with (found by fuzzing: an assertion
+// at a 768 Hz PSG, half a minute per second at a 1 GHz YM2612), and the
+// real ones around them.
+TEST(VgmCommands, RefusesChipClocksNoBoardUses) {
+    const struct {
+        std::uint32_t psg, fm;
+        std::string hazard;
+    } cases[] = {
+        {3579545, 7670453, ""},
+        {4000000, 8000000, ""},
+        {0, 7670453, ""},
+        {768, 7670453, "its SN76489 clock of 768 Hz is out of range"},
+        {3579545, 0x79750AB5 & 0x3FFFFFFF, "its YM2612 clock of 963971765 Hz is out of range"},
+        {3579545, 499999, "its YM2612 clock of 499999 Hz is out of range"},
+    };
+    for (const auto& test : cases) {
+        VgmOptions options;
+        options.sn76489Clock = test.psg;
+        options.ym2612Clock = test.fm;
+        options.psgTone = test.psg != 0;
+        EXPECT_EQ(VgmCommandHazard(MakeVgm(options), true), test.hazard) << test.psg << " " << test.fm;
+    }
+}
+
 // --- GD3 tag and texts ---
 
 TEST(Gd3Tag, ReadsEveryTextOfTheFixture) {

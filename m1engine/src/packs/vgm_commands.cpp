@@ -4,6 +4,8 @@
 #include "packs/vgm_header.h"
 
 #include <array>
+#include <string>
+#include <utility>
 
 namespace vornel::m1::packs {
 
@@ -34,6 +36,22 @@ std::uint64_t CommandLength(std::span<const std::uint8_t> vgm, std::uint64_t at)
     default:
         return lengthByHighBits[vgm[at] >> 4];
     }
+}
+
+// The clocks of the chips the library plays must be near what real boards
+// use: far below, its resampler fails an assertion and ends the program (a
+// PSG at 768 Hz); far above, it takes half a minute to play a second (a
+// YM2612 at 1 GHz). Real boards run these chips at 3 to 8 MHz.
+constexpr std::uint32_t lowestClock = 500'000;
+constexpr std::uint32_t highestClock = 20'000'000;
+
+std::string ClockHazard(const VgmHeader& header) {
+    for (const auto& [chip, name] : {std::pair{VgmChip::SN76489, "SN76489"}, std::pair{VgmChip::YM2612, "YM2612"}}) {
+        const std::uint32_t clock = header.clock(chip);
+        if (clock != 0 && (clock < lowestClock || clock > highestClock))
+            return std::string("its ") + name + " clock of " + std::to_string(clock) + " Hz is out of range";
+    }
+    return {};
 }
 
 // The library's sample pointers: the sample data block, and the next
@@ -68,6 +86,8 @@ std::string VgmCommandHazard(std::span<const std::uint8_t> vgm, bool withYm2612)
     const VgmHeaderResult read = ReadVgmHeader(vgm);
     if (!read.ok())
         return {};
+    if (std::string clock = ClockHazard(read.header); !clock.empty())
+        return clock;
     SamplePointers pointers{read.header.dataOffset, read.header.dataOffset};
     std::string hazard = HazardFrom(vgm, read.header.dataOffset, withYm2612, pointers);
     if (hazard.empty() && read.header.loopOffset != 0)

@@ -13,8 +13,10 @@ namespace vornel::m1::packs {
 // a write to a YM2612 register (other than the sample port) when it plays
 // the file without that chip (`withYm2612` false: the header gives it no
 // clock), and on a sample command (0x80-0x8F) that reads outside the file
-// (after a seek, 0xE0, past the sample data). Takes time linear in the size
-// of the file. Pure function, any thread.
+// (after a seek, 0xE0, past the sample data); and on an SN76489 or YM2612
+// clock far from any real board's, which also makes it fail an assertion
+// or play very slowly. Takes time linear in the size of the file. Pure
+// function, any thread.
 std::string VgmCommandHazard(std::span<const std::uint8_t> vgm, bool withYm2612);
 
 } // namespace vornel::m1::packs

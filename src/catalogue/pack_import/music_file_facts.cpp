@@ -3,6 +3,7 @@
 #include "packs/gd3_tag.h"
 #include "packs/nsf_header.h"
 #include "packs/nsfe.h"
+#include "packs/vgm_commands.h"
 #include "packs/vgz.h"
 
 #include <QRegularExpression>
@@ -54,6 +55,13 @@ bool ReadVgm(std::span<const std::uint8_t> bytes, MusicFileFacts& facts, bool& l
     facts.unsupportedChips = UnsupportedChips(header.header);
     if (!facts.unsupportedChips.empty()) {
         facts.error = Text(UnsupportedChipsMessage(header.header));
+        return false;
+    }
+    // What the engine would refuse to play (the library would crash on it)
+    // is refused here already, rather than listed as a game that fails.
+    const std::string hazard = VgmCommandHazard(bytes, header.header.clock(VgmChip::YM2612) != 0);
+    if (!hazard.empty()) {
+        facts.error = QStringLiteral("not playable (%1)").arg(Text(hazard));
         return false;
     }
     facts.hardware = Text(HardwareText(header.header));
