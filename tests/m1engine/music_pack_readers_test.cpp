@@ -230,7 +230,8 @@ TEST(VgmCommands, RefusesChipClocksNoBoardUses) {
         {4000000, 8000000, ""},
         {0, 7670453, ""},
         {768, 7670453, "its SN76489 clock of 768 Hz is out of range"},
-        {3579545, 0x79750AB5 & 0x3FFFFFFF, "its YM2612 clock of 963971765 Hz is out of range"},
+        {3579545, 0x79750AB5, "its YM2612 clock of 2037713589 Hz is out of range"},
+        {3579545 | 1u << 30, 7670453, "its SN76489 clock of 1077321369 Hz is out of range"},
         {3579545, 499999, "its YM2612 clock of 499999 Hz is out of range"},
     };
     for (const auto& test : cases) {
@@ -240,6 +241,14 @@ TEST(VgmCommands, RefusesChipClocksNoBoardUses) {
         options.psgTone = test.psg != 0;
         EXPECT_EQ(VgmCommandHazard(MakeVgm(options), true), test.hazard) << test.psg << " " << test.fm;
     }
+    // The library plays a file whose header the readers call damaged (here
+    // a version of 0 and a data offset past the end): its clock still counts.
+    VgmOptions lowClock;
+    lowClock.sn76489Clock = 768;
+    Bytes damaged = MakeVgm(lowClock);
+    std::fill(damaged.begin() + 0x08, damaged.begin() + 0x0C, std::uint8_t{0});
+    std::fill(damaged.begin() + 0x34, damaged.begin() + 0x38, std::uint8_t{0xFF});
+    EXPECT_EQ(VgmCommandHazard(damaged, true), "its SN76489 clock of 768 Hz is out of range");
 }
 
 // --- GD3 tag and texts ---

@@ -45,9 +45,15 @@ std::uint64_t CommandLength(std::span<const std::uint8_t> vgm, std::uint64_t at)
 constexpr std::uint32_t lowestClock = 500'000;
 constexpr std::uint32_t highestClock = 20'000'000;
 
-std::string ClockHazard(const VgmHeader& header) {
-    for (const auto& [chip, name] : {std::pair{VgmChip::SN76489, "SN76489"}, std::pair{VgmChip::YM2612, "YM2612"}}) {
-        const std::uint32_t clock = header.clock(chip);
+// The library takes the clock fields as they stand, flag bits and all, and
+// whatever the rest of the header says, so they are read the same way.
+std::string ClockHazard(std::span<const std::uint8_t> vgm) {
+    constexpr std::uint64_t sn76489Field = 0x0C;
+    constexpr std::uint64_t ym2612Field = 0x2C;
+    for (const auto& [field, name] : {std::pair{sn76489Field, "SN76489"}, std::pair{ym2612Field, "YM2612"}}) {
+        if (field + 4 > vgm.size())
+            continue;
+        const std::uint32_t clock = ReadLittle32(vgm, field);
         if (clock != 0 && (clock < lowestClock || clock > highestClock))
             return std::string("its ") + name + " clock of " + std::to_string(clock) + " Hz is out of range";
     }
@@ -83,11 +89,11 @@ std::string HazardFrom(std::span<const std::uint8_t> vgm, std::uint64_t at, bool
 } // namespace
 
 std::string VgmCommandHazard(std::span<const std::uint8_t> vgm, bool withYm2612) {
+    if (std::string clock = ClockHazard(vgm); !clock.empty())
+        return clock;
     const VgmHeaderResult read = ReadVgmHeader(vgm);
     if (!read.ok())
         return {};
-    if (std::string clock = ClockHazard(read.header); !clock.empty())
-        return clock;
     SamplePointers pointers{read.header.dataOffset, read.header.dataOffset};
     std::string hazard = HazardFrom(vgm, read.header.dataOffset, withYm2612, pointers);
     if (hazard.empty() && read.header.loopOffset != 0)
