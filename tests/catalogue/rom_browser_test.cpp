@@ -13,7 +13,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -94,8 +93,8 @@ protected:
         browser_ = std::make_unique<TForm3>();
         info_ = new TForm5(browser_.get());
         options_ = new QDialog(browser_.get());
-        browser_->FormCreate(
-            RomBrowserContext{settings_, catalogue_, engine_, program_, nullptr, info_, options_, reload_});
+        browser_->FormCreate(RomBrowserContext{settings_, catalogue_, engine_, program_, nullptr, info_, options_,
+                                               reload_, chooseFolder_});
         return *browser_;
     }
 
@@ -137,6 +136,7 @@ protected:
     TForm5* info_ = nullptr;
     QDialog* options_ = nullptr;
     std::function<void()> reload_;
+    std::function<QString(QWidget*, const QString&)> chooseFolder_;
 };
 
 TEST_F(RomBrowserTest, CreationScansPresenceWithoutStatusFileAndShowsCounts) {
@@ -436,18 +436,20 @@ TEST_F(RomBrowserTest, ImportAddsThePacksOfAFolderAndListsThemAtOnce) {
         BuildCatalogue(engine_, catalogue_);
         browser_->CatalogueRebuilt();
     };
+    // The folder chooser answers at once (a real one, driven from outside,
+    // may pick another folder while it is still reading the disk).
+    int choices = 0;
+    chooseFolder_ = [&](QWidget*, const QString&) {
+        ++choices;
+        return music.path();
+    };
     Create();
     QStringList summaries;
     QTimer answer;
     answer.setInterval(20);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (!window->isVisible())
-                continue;
-            if (auto* chooser = qobject_cast<QFileDialog*>(window)) {
-                chooser->selectFile(music.path());
-                QMetaObject::invokeMethod(chooser, "accept");
-            } else if (auto* box = qobject_cast<QMessageBox*>(window)) {
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) {
                 summaries.append(box->text());
                 box->accept();
             }
@@ -470,6 +472,7 @@ TEST_F(RomBrowserTest, ImportAddsThePacksOfAFolderAndListsThemAtOnce) {
     ASSERT_EQ(summaries.size(), 2);
     EXPECT_TRUE(summaries.last().contains(u"unchanged: 1,"_s)) << summaries.last().toStdString();
     EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(choices, 2);
 }
 
 TEST_F(RomBrowserTest, OnlyTheInformationBoxCaptionIsBold) {

@@ -42,6 +42,9 @@ struct RomBrowserContext {
     // Starts the engine again and rebuilds the catalogue once an import has
     // changed the games it knows.
     std::function<void()> reloadGames = nullptr;
+    // Asks for the folder to import from, starting at the given one; empty
+    // when cancelled. None: the standard folder chooser.
+    std::function<QString(QWidget* parent, const QString& start)> chooseFolder = nullptr;
 };
 
 // TForm3, the ROM browser: the dialog in which the user picks the game to

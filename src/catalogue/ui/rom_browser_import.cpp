@@ -19,8 +19,10 @@ namespace vornel {
 void TForm3::btnImportClick() {
     if (rescanning_)
         return;
-    const QString folder = QFileDialog::getExistingDirectory(
-        this, QStringLiteral("Import Music Packs"), importFolder_.isEmpty() ? QDir::homePath() : importFolder_);
+    const QString start = importFolder_.isEmpty() ? QDir::homePath() : importFolder_;
+    const QString folder = context_->chooseFolder
+                               ? context_->chooseFolder(this, start)
+                               : QFileDialog::getExistingDirectory(this, QStringLiteral("Import Music Packs"), start);
     if (folder.isEmpty())
         return;
     importFolder_ = folder;
