@@ -108,7 +108,7 @@ protected:
 
     ImportSummary Import(const ImportProgress& progress = {}) {
         const ImportOptions options{program_, {user_}, {QStringLiteral("roms")}};
-        const PackSource source{[this](const QStringList&) {
+        const PackAccess source{[this](const QStringList&) {
                                     std::vector<FoundPack> found;
                                     for (const auto& [path, pack] : packs_)
                                         if (QFileInfo::exists(path))

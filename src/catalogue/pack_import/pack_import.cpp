@@ -26,7 +26,7 @@ const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 // One run of the import: the state it started from and what it changes.
 class PackImport {
 public:
-    PackImport(const ImportOptions& options, const PackSource& source)
+    PackImport(const ImportOptions& options, const PackAccess& source)
         : options_(options), source_(source), program_(options.programFolder),
           shipped_(DriverListSetNames(ReadWholeFile(program_ + QStringLiteral("m1drivers.ini")))),
           state_(ParseImportState(ReadWholeFile(ImportStatePath(program_)))) {}
@@ -220,7 +220,7 @@ private:
     }
 
     const ImportOptions& options_;
-    const PackSource& source_;
+    const PackAccess& source_;
     const QString program_;
     const QSet<QString> shipped_;
     ImportState state_;
@@ -234,7 +234,7 @@ QString PackArchiveFolder(const QString& programFolder) {
     return programFolder + QStringLiteral("packs");
 }
 
-ImportSummary ImportPacksFrom(const ImportOptions& options, const PackSource& source, const ImportProgress& progress) {
+ImportSummary ImportPacksFrom(const ImportOptions& options, const PackAccess& source, const ImportProgress& progress) {
     return PackImport(options, source).Run(progress);
 }
 

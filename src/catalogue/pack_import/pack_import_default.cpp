@@ -3,7 +3,7 @@
 namespace vornel::packs {
 
 ImportSummary ImportPacks(const ImportOptions& options, const ImportProgress& progress) {
-    return ImportPacksFrom(options, PackSource{FindPacks, ReadPack}, progress);
+    return ImportPacksFrom(options, PackAccess{FindPacks, ReadPack}, progress);
 }
 
 } // namespace vornel::packs
