@@ -2,14 +2,12 @@
 
 #include "board.h"
 #include "output_stage.h"
-#include "packs/voice_solo.h"
+#include "packs/track_emulator.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-struct Music_Emu;
 
 namespace vornel::m1 {
 
@@ -19,14 +17,11 @@ namespace vornel::m1 {
 // system the library names for it), so a channel mutes that voice in every
 // file of its kind.
 //
-// The library can only mute a voice, not change its level: a voice at 0 is
-// muted, at 100 (its default) it plays in the file's emulator, and at any
-// other level it is muted there and played by a VoiceSolo of its own, mixed
-// in at its level. That costs one more emulator for each such voice of the
-// file playing, and nothing for voices at 0 or 100.
+// Each file has its emulator: the built-in VGM player for files of the Mega
+// Drive's and Master System's chips (much faster than the library's YM2612,
+// and with true voice levels), the library for every other file.
 //
-// The emulators play every sample from the track's start (the library's
-// skipping of leading silence would put a solo out of step), so the board
+// The emulators play every sample from the track's start, so the board
 // itself ends a song that ends after six seconds of silence, as the library
 // would, unless the file ends it first.
 class PackBoard final : public Board {
@@ -55,12 +50,9 @@ public:
     int normalizeGainPercent() const override { return output_.normalizeGainPercent(); }
 
 private:
-    struct EmulatorDeleter {
-        void operator()(Music_Emu* emulator) const;
-    };
     struct File {
         std::vector<std::uint8_t> bytes;
-        std::unique_ptr<Music_Emu, EmulatorDeleter> emulator;
+        std::unique_ptr<TrackEmulator> emulator;
         int chip = -1;
     };
     struct Song {
@@ -76,26 +68,12 @@ private:
     };
 
     explicit PackBoard(int sampleRate);
-    void applyMute(const Channel& channel);
-    // The solos of the playing file's voices that are neither off nor at
-    // full level; `catchUp` for a voice changed in the middle of the song.
-    void startSolo(const Channel& channel, bool catchUp);
-    VoiceSolo* soloOf(const Channel& channel);
-    void mixSolos(int frames);
     void detectEnd(int frames);
 
     std::vector<File> files_;
     std::vector<Song> songs_; // by song number
     std::vector<ChipInfo> chips_;
     std::vector<Channel> channels_;
-    struct Solo {
-        std::unique_ptr<VoiceSolo> voice;
-        int channel = 0;          // flat channel index
-        bool mutedInFile = false; // the file's emulator leaves the voice to it
-    };
-    std::vector<Solo> solos_;
-    std::vector<short> pcm_;
-    std::vector<short> soloPcm_;
     std::vector<float> mixed_;
     std::int64_t silentFrames_ = 0;
     std::vector<float> left_;
@@ -104,7 +82,6 @@ private:
     int sampleRate_ = 44100;
     int stereoMix_ = 0;
     int current_ = -1; // the file playing, or -1
-    int track_ = 0;
     bool loops_ = false;
     bool ended_ = false;
     std::int64_t framesRendered_ = 0;

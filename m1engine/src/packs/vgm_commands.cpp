@@ -25,19 +25,6 @@ constexpr std::uint8_t sampleBlockType = 0x00;
 // the command's high four bits (the byte itself included).
 constexpr std::array<std::uint64_t, 16> lengthByHighBits{1, 1, 1, 2, 2, 3, 1, 1, 1, 1, 3, 3, 4, 4, 5, 5};
 
-std::uint64_t CommandLength(std::span<const std::uint8_t> vgm, std::uint64_t at) {
-    switch (vgm[at]) {
-    case waitCommand:
-        return 3;
-    case psgCommand:
-        return 2;
-    case dataBlockCommand: // 0x67 0x66 type size32 data
-        return 7 + std::uint64_t{ReadLittle32(vgm, at + 3)};
-    default:
-        return lengthByHighBits[vgm[at] >> 4];
-    }
-}
-
 // The clocks of the chips the library plays must be near what real boards
 // use: far below, its resampler fails an assertion and ends the program (a
 // PSG at 768 Hz); far above, it takes half a minute to play a second (a
@@ -81,12 +68,25 @@ std::string HazardFrom(std::span<const std::uint8_t> vgm, std::uint64_t at, bool
             next = samples + ReadLittle32(vgm, at + 1);
         if ((command & 0xF0) == 0x80 && next++ >= vgm.size())
             return "it reads samples from outside the file";
-        at += CommandLength(vgm, at);
+        at += VgmCommandLength(vgm, at);
     }
     return {};
 }
 
 } // namespace
+
+std::uint64_t VgmCommandLength(std::span<const std::uint8_t> vgm, std::uint64_t at) {
+    switch (vgm[at]) {
+    case waitCommand:
+        return 3;
+    case psgCommand:
+        return 2;
+    case dataBlockCommand: // 0x67 0x66 type size32 data
+        return 7 + std::uint64_t{ReadLittle32(vgm, at + 3)};
+    default:
+        return lengthByHighBits[vgm[at] >> 4];
+    }
+}
 
 std::string VgmCommandHazard(std::span<const std::uint8_t> vgm, bool withYm2612) {
     if (std::string clock = ClockHazard(vgm); !clock.empty())

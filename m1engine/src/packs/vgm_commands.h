@@ -19,4 +19,10 @@ namespace vornel::m1::packs {
 // function, any thread.
 std::string VgmCommandHazard(std::span<const std::uint8_t> vgm, bool withYm2612);
 
+// The length in bytes of the command at `at` (which must be inside the
+// file), the command byte included, as the library takes it: a data block
+// counts its header and its stated size, which may pass the end of a
+// damaged file. Pure function, any thread.
+std::uint64_t VgmCommandLength(std::span<const std::uint8_t> vgm, std::uint64_t at);
+
 } // namespace vornel::m1::packs
