@@ -5,6 +5,8 @@
 #include "packs/vgm_header.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace vornel::m1::vgm {
 
@@ -16,10 +18,16 @@ constexpr std::int64_t vgmRate = 44100;
 constexpr std::uint32_t lowestClock = 100'000;
 constexpr std::uint32_t highestClock = 100'000'000;
 
-// Output scales: a full-level FM channel (14 bits) and a PSG channel at
-// full volume, as loud as the game music library plays them.
-constexpr float fmScale = 0.5f;
-constexpr float psgScale = 2000.0f;
+// Output scales: a full-level FM channel (14 bits), the DAC (its 8 bits
+// shifted to the same range) and a PSG channel at full volume, as loud as
+// the game music library plays them, which makes the DAC a third louder
+// than an FM channel.
+constexpr float fmScale = 1.03f;
+constexpr float dacScale = 1.34f;
+constexpr float psgScale = 2780.0f;
+// The output's DC is removed above this frequency, as by the coupling
+// capacitors of the consoles (and the library's output buffers).
+constexpr double dcCutoffHertz = 16.0;
 
 constexpr std::array<const char*, 8> ym2612Voices{"FM 1", "FM 2", "FM 3", "FM 4", "FM 5", "FM 6", "PCM", "PSG"};
 constexpr std::array<const char*, 4> psgVoices{"Square 1", "Square 2", "Square 3", "Noise"};
@@ -53,6 +61,7 @@ std::unique_ptr<VgmPlayer> VgmPlayer::Open(std::span<const std::uint8_t> vgm, in
     player->vgmSampleUnits_ = withYm2612 ? player->ym2612Clock_ : sampleRate;
     player->chipSampleUnits_ = withYm2612 ? 144 * vgmRate : vgmRate;
     player->step_ = withYm2612 ? player->ym2612Clock_ / 144.0 / sampleRate : 1.0;
+    player->dcPole_ = static_cast<float>(std::exp(-2 * std::numbers::pi * dcCutoffHertz / sampleRate));
     player->updateGains();
     return player;
 }
@@ -79,7 +88,7 @@ void VgmPlayer::updateGains() {
     if (ym2612Clock_ != 0) {
         for (std::size_t channel = 0; channel < fmGains_.size(); ++channel)
             fmGains_[channel] = fmScale * level(channel);
-        pcmGain_ = fmScale * level(pcmVoice);
+        pcmGain_ = dacScale * level(pcmVoice);
         psgGains_.fill(psgScale * level(psgVoice));
     } else {
         for (std::size_t channel = 0; channel < psgGains_.size(); ++channel)
@@ -106,6 +115,8 @@ bool VgmPlayer::startTrack(int track) {
     untilCommand_ = 0;
     fraction_ = 1.0;
     previousLeft_ = previousRight_ = currentLeft_ = currentRight_ = 0;
+    dcInput_ = {};
+    dcOutput_ = {};
     return true;
 }
 
@@ -118,8 +129,13 @@ bool VgmPlayer::render(float* stereo, int frames) {
             fraction_ -= 1.0;
         }
         const auto weight = static_cast<float>(fraction_);
-        stereo[2 * i] = previousLeft_ + (currentLeft_ - previousLeft_) * weight;
-        stereo[2 * i + 1] = previousRight_ + (currentRight_ - previousRight_) * weight;
+        const std::array<float, 2> in{previousLeft_ + (currentLeft_ - previousLeft_) * weight,
+                                      previousRight_ + (currentRight_ - previousRight_) * weight};
+        for (std::size_t side = 0; side < 2; ++side) {
+            dcOutput_[side] = in[side] - dcInput_[side] + dcPole_ * dcOutput_[side];
+            dcInput_[side] = in[side];
+            stereo[2 * i + static_cast<int>(side)] = dcOutput_[side];
+        }
         fraction_ += step_;
     }
     return true;

@@ -17,7 +17,7 @@ namespace vornel::m1::vgm {
 // System, Game Gear and Mega Drive music), with the chips emulated here:
 // walks the file's commands in step with the chips, and resamples their
 // output (the YM2612's clock / 144, linear interpolation) to the board's
-// rate. Its voices are those the game music library gives such a file, so
+// rate, removing DC as the consoles' outputs do. Its voices are those the game music library gives such a file, so
 // stored mixer settings fit both: "FM 1".."FM 6", "PCM" (the DAC) and
 // "PSG" with a YM2612; "Square 1".."Square 3" and "Noise" without.
 //
@@ -83,6 +83,10 @@ private:
     double step_ = 1.0; // chip samples per output frame
     double fraction_ = 0.0;
     float previousLeft_ = 0, previousRight_ = 0, currentLeft_ = 0, currentRight_ = 0;
+    // The DC blocker after it, per side.
+    float dcPole_ = 0;
+    std::array<float, 2> dcInput_{};
+    std::array<float, 2> dcOutput_{};
 };
 
 } // namespace vornel::m1::vgm

@@ -1,0 +1,352 @@
+// The built-in VGM player against the game music library on the same
+// files: pitch and loudness envelope per 50 ms window, overall loudness,
+// exact voice levels, loop and end, and damaged files.
+#include "packs/vgm/vgm_player.h"
+#include "support/music_pack_fixtures.h"
+
+#include <gme/gme.h>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <numbers>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vornel::m1::vgm::VgmPlayer;
+using vornel::testing::Bytes;
+
+constexpr int sampleRate = 44100;
+constexpr int windowFrames = sampleRate / 20; // 50 ms
+
+void Put32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+// A VGM file of the given commands (the end command added), with a YM2612
+// and/or an SN76489; `loopAt` is an offset into the commands (or none).
+Bytes MakeFile(const Bytes& commands, bool ym2612, bool sn76489, long loopAt = -1) {
+    Bytes file(0x100 + commands.size() + 1, 0);
+    std::copy_n("Vgm ", 4, file.begin());
+    std::copy(commands.begin(), commands.end(), file.begin() + 0x100);
+    file.back() = 0x66;
+    Put32(file, 0x08, 0x161);
+    Put32(file, 0x0C, sn76489 ? 3579545 : 0);
+    Put32(file, 0x2C, ym2612 ? 7670453 : 0);
+    Put32(file, 0x34, 0x100 - 0x34);
+    if (loopAt >= 0) {
+        Put32(file, 0x1C, static_cast<std::uint32_t>(0x100 + loopAt - 0x1C));
+        Put32(file, 0x20, 44100);
+    }
+    Put32(file, 0x04, static_cast<std::uint32_t>(file.size() - 4));
+    return file;
+}
+
+struct Commands {
+    Bytes bytes;
+    void fm(int port, int address, int value) {
+        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(0x52 + port), static_cast<std::uint8_t>(address),
+                                   static_cast<std::uint8_t>(value)});
+    }
+    void psg(int value) { bytes.insert(bytes.end(), {0x50, static_cast<std::uint8_t>(value)}); }
+    void wait(double seconds) {
+        for (auto samples = std::lround(seconds * 44100); samples > 0; samples -= 0xFFFF) {
+            const long step = std::min(samples, 0xFFFFL);
+            bytes.insert(bytes.end(), {0x61, static_cast<std::uint8_t>(step), static_cast<std::uint8_t>(step >> 8)});
+        }
+    }
+    // An FM voice on `channel` (0-2): operator registers per OP1..OP4 as
+    // {DT/MUL, TL, KS/AR, AM/DR, SR, SL/RR}.
+    void voice(int channel, int algorithmFeedback, const std::array<std::array<int, 6>, 4>& ops) {
+        constexpr std::array<int, 4> slot{0, 8, 4, 12}; // OP1..OP4
+        for (std::size_t op = 0; op < 4; ++op)
+            for (std::size_t reg = 0; reg < 6; ++reg)
+                fm(0, 0x30 + 0x10 * static_cast<int>(reg) + slot[op] + channel, ops[op][reg]);
+        fm(0, 0xB0 + channel, algorithmFeedback);
+        fm(0, 0xB4 + channel, 0xC0);
+    }
+    void note(int channel, int block, int fnum) {
+        fm(0, 0xA4 + channel, block << 3 | fnum >> 8);
+        fm(0, 0xA0 + channel, fnum & 0xFF);
+        fm(0, 0x28, 0xF0 | channel);
+    }
+    void keyOff(int channel) { fm(0, 0x28, channel); }
+};
+
+std::vector<float> Mono(const std::vector<float>& stereo) {
+    std::vector<float> mono(stereo.size() / 2);
+    for (std::size_t i = 0; i < mono.size(); ++i)
+        mono[i] = (stereo[2 * i] + stereo[2 * i + 1]) / 2;
+    return mono;
+}
+
+std::vector<float> RenderNative(const Bytes& file, double seconds) {
+    const auto player = VgmPlayer::Open(file, sampleRate);
+    if (!player || !player->startTrack(0))
+        return {};
+    std::vector<float> out(static_cast<std::size_t>(seconds * sampleRate) * 2);
+    player->render(out.data(), static_cast<int>(out.size() / 2));
+    return Mono(out);
+}
+
+std::vector<float> RenderLibrary(const Bytes& file, double seconds) {
+    Music_Emu* emulator = nullptr;
+    if (gme_open_data(file.data(), static_cast<long>(file.size()), &emulator, sampleRate))
+        return {};
+    gme_ignore_silence(emulator, 1);
+    gme_start_track(emulator, 0);
+    std::vector<short> pcm(static_cast<std::size_t>(seconds * sampleRate) * 2);
+    gme_play(emulator, static_cast<int>(pcm.size()), pcm.data());
+    gme_delete(emulator);
+    return Mono(std::vector<float>(pcm.begin(), pcm.end()));
+}
+
+double Rms(const float* samples, std::size_t count) {
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        sum += double(samples[i]) * samples[i];
+    return count ? std::sqrt(sum / double(count)) : 0.0;
+}
+
+double Decibels(double a, double b) {
+    return 20 * std::log10(a / b);
+}
+
+std::vector<double> RmsEnvelope(const std::vector<float>& mono) {
+    std::vector<double> envelope;
+    for (std::size_t at = 0; at + windowFrames <= mono.size(); at += windowFrames)
+        envelope.push_back(Rms(mono.data() + at, windowFrames));
+    return envelope;
+}
+
+double Correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    const double meanA = std::accumulate(a.begin(), a.begin() + long(n), 0.0) / double(n);
+    const double meanB = std::accumulate(b.begin(), b.begin() + long(n), 0.0) / double(n);
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        ab += (a[i] - meanA) * (b[i] - meanB);
+        aa += (a[i] - meanA) * (a[i] - meanA);
+        bb += (b[i] - meanB) * (b[i] - meanB);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+void Fft(std::vector<std::complex<double>>& x) {
+    const std::size_t n = x.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(x[i], x[j]);
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const std::complex<double> turn = std::polar(1.0, -2 * std::numbers::pi / double(length));
+        for (std::size_t start = 0; start < n; start += length) {
+            std::complex<double> w = 1;
+            for (std::size_t k = 0; k < length / 2; ++k, w *= turn) {
+                const std::complex<double> even = x[start + k], odd = x[start + k + length / 2] * w;
+                x[start + k] = even + odd;
+                x[start + k + length / 2] = even - odd;
+            }
+        }
+    }
+}
+
+// The strongest frequency of a 50 ms window (Hann window, zero-padded,
+// parabolic peak): about 1 Hz exact for a steady tone.
+double DominantFrequency(const float* samples) {
+    constexpr std::size_t size = 16384;
+    std::vector<std::complex<double>> x(size);
+    for (std::size_t i = 0; i < windowFrames; ++i)
+        x[i] = samples[i] * (0.5 - 0.5 * std::cos(2 * std::numbers::pi * double(i) / windowFrames));
+    Fft(x);
+    std::size_t peak = 1;
+    for (std::size_t i = 2; i < size / 2 - 1; ++i)
+        if (std::abs(x[i]) > std::abs(x[peak]))
+            peak = i;
+    const double a = std::abs(x[peak - 1]), b = std::abs(x[peak]), c = std::abs(x[peak + 1]);
+    const double offset = (a - 2 * b + c) != 0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0.0;
+    return (double(peak) + offset) * sampleRate / double(size);
+}
+
+struct Comparison {
+    std::vector<float> native, library;
+};
+
+Comparison Compare(const Bytes& file, double seconds) {
+    return {RenderNative(file, seconds), RenderLibrary(file, seconds)};
+}
+
+// Pitch per window (where both are heard), envelope shape and loudness.
+void ExpectAlike(const Comparison& c, bool checkPitch, double minimumCorrelation = 0.95) {
+    ASSERT_FALSE(c.native.empty());
+    ASSERT_FALSE(c.library.empty());
+    const std::vector<double> native = RmsEnvelope(c.native), library = RmsEnvelope(c.library);
+    EXPECT_GT(Correlation(native, library), minimumCorrelation);
+    const double loudness = Decibels(Rms(c.native.data(), c.native.size()), Rms(c.library.data(), c.library.size()));
+    EXPECT_NEAR(loudness, 0.0, 1.5) << "dB louder than the library";
+    if (!checkPitch)
+        return;
+    const double loudest = *std::max_element(library.begin(), library.end());
+    // Where the sound has been steady for 150 ms: in an attack the timbres
+    // may differ (which partial is strongest while the modulators decay).
+    const auto steady = [&library](std::size_t w) {
+        if (w < 3 || w + 1 >= library.size())
+            return false;
+        for (std::size_t k = w - 3; k <= w + 1; ++k)
+            if (std::abs(library[k] - library[w]) > library[w] / 4)
+                return false;
+        return true;
+    };
+    int compared = 0;
+    for (std::size_t w = 0; w < std::min(native.size(), library.size()); ++w) {
+        if (library[w] < loudest / 4 || !steady(w))
+            continue;
+        const double ours = DominantFrequency(c.native.data() + w * windowFrames);
+        const double theirs = DominantFrequency(c.library.data() + w * windowFrames);
+        EXPECT_NEAR(ours / theirs, 1.0, 0.01) << "window " << w << ": " << ours << " Hz against " << theirs << " Hz";
+        ++compared;
+    }
+    EXPECT_GT(compared, 3);
+}
+
+// FM on channel 1: two carriers, each with a modulator (algorithm 4, OP1
+// with feedback), decaying to a sustain level, then released.
+Bytes FmNoteFile() {
+    Commands c;
+    c.fm(0, 0x22, 0x00);
+    c.fm(0, 0x27, 0x00);
+    c.fm(0, 0x2B, 0x00);
+    c.voice(0, 0x34,
+            {{{0x71, 0x23, 0x1F, 0x0C, 0x02, 0x47},
+              {0x02, 0x10, 0x1F, 0x08, 0x02, 0x37},
+              {0x01, 0x2A, 0x1F, 0x0A, 0x03, 0x47},
+              {0x01, 0x08, 0x1C, 0x07, 0x02, 0x36}}});
+    c.note(0, 4, 0x269);
+    c.wait(0.6);
+    c.keyOff(0);
+    c.wait(0.2);
+    c.note(0, 3, 0x300);
+    c.wait(0.4);
+    c.keyOff(0);
+    c.wait(0.3);
+    return MakeFile(c.bytes, true, true);
+}
+
+// PSG channel 0: a tone stepping down in volume, then another pitch.
+Bytes PsgToneFile() {
+    Commands c;
+    c.psg(0x8E);
+    c.psg(0x0F);
+    for (int volume = 0; volume < 15; volume += 2) {
+        c.psg(0x90 | volume);
+        c.wait(0.1);
+    }
+    c.psg(0x85);
+    c.psg(0x0A);
+    c.psg(0x92);
+    c.wait(0.4);
+    return MakeFile(c.bytes, true, true);
+}
+
+// PSG white noise at a few volumes and rates.
+Bytes PsgNoiseFile(bool white) {
+    Commands c;
+    for (int rate = 0; rate < 3; ++rate) {
+        c.psg(0xE0 | (white ? 4 : 0) | rate);
+        c.psg(0xF0 | rate * 3);
+        c.wait(0.3);
+    }
+    c.psg(0xFF);
+    c.wait(0.2);
+    return MakeFile(c.bytes, true, true);
+}
+
+// The DAC playing a 420 Hz sine from a data block at 8,820 Hz, louder
+// then quieter.
+Bytes DacFile() {
+    Commands c;
+    Bytes samples;
+    for (int i = 0; i < 21 * 40; ++i) {
+        const double amplitude = i < 21 * 20 ? 100 : 40;
+        samples.push_back(
+            static_cast<std::uint8_t>(std::lround(128 + amplitude * std::sin(2 * std::numbers::pi * i / 21.0))));
+    }
+    c.bytes.insert(c.bytes.end(), {0x67, 0x66, 0x00});
+    const auto size = static_cast<std::uint32_t>(samples.size());
+    c.bytes.insert(c.bytes.end(), {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8), 0, 0});
+    c.bytes.insert(c.bytes.end(), samples.begin(), samples.end());
+    c.fm(0, 0x2B, 0x80);
+    c.fm(1, 0xB6, 0xC0);
+    for (int pass = 0; pass < 8; ++pass) {
+        c.bytes.insert(c.bytes.end(), {0xE0, 0, 0, 0, 0});
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            c.bytes.push_back(0x85);
+    }
+    return MakeFile(c.bytes, true, true);
+}
+
+TEST(NativeVgm, SoundsLikeTheLibraryOnEachKindOfVoice) {
+    {
+        SCOPED_TRACE("FM note");
+        ExpectAlike(Compare(FmNoteFile(), 1.5), true);
+    }
+    {
+        SCOPED_TRACE("PSG tone");
+        ExpectAlike(Compare(PsgToneFile(), 1.2), true);
+    }
+    for (bool white : {true, false}) {
+        SCOPED_TRACE(white ? "white noise" : "periodic noise");
+        ExpectAlike(Compare(PsgNoiseFile(white), 1.1), false);
+    }
+    {
+        SCOPED_TRACE("DAC");
+        ExpectAlike(Compare(DacFile(), 0.7), true);
+    }
+}
+
+std::vector<Bytes> DemoPackSongs() {
+    std::vector<Bytes> songs;
+    int error = 0;
+    zip_t* archive = zip_open(VORNEL_PROGRAM_FOLDER "/roms/fmsketch.zip", ZIP_RDONLY, &error);
+    if (!archive)
+        return songs;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_file_t* file = zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0
+                               ? zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0)
+                               : nullptr;
+        if (!file)
+            continue;
+        Bytes bytes(stat.size);
+        if (zip_fread(file, bytes.data(), stat.size) == static_cast<zip_int64_t>(stat.size))
+            songs.push_back(std::move(bytes));
+        zip_fclose(file);
+    }
+    zip_discard(archive);
+    return songs;
+}
+
+// The demo pack's songs use every FM feature they need (several algorithms,
+// feedback, decays, releases) with the PSG beside them.
+TEST(NativeVgm, PlaysTheDemoPackSongsLikeTheLibrary) {
+    const std::vector<Bytes> songs = DemoPackSongs();
+    ASSERT_EQ(songs.size(), 3u);
+    for (std::size_t song = 0; song < songs.size(); ++song) {
+        SCOPED_TRACE("song " + std::to_string(song + 1));
+        const Comparison c = Compare(songs[song], 8.0);
+        ExpectAlike(c, false, 0.9);
+    }
+}
+
+} // namespace
