@@ -349,4 +349,137 @@ TEST(NativeVgm, PlaysTheDemoPackSongsLikeTheLibrary) {
     }
 }
 
+std::vector<std::string> LibraryVoiceNames(const Bytes& file) {
+    std::vector<std::string> names;
+    Music_Emu* emulator = nullptr;
+    if (gme_open_data(file.data(), static_cast<long>(file.size()), &emulator, sampleRate))
+        return names;
+    for (int voice = 0; voice < gme_voice_count(emulator); ++voice)
+        names.emplace_back(gme_voice_name(emulator, voice));
+    gme_delete(emulator);
+    return names;
+}
+
+TEST(NativeVgm, HasTheLibrarysVoices) {
+    vornel::testing::VgmOptions psgOnly;
+    psgOnly.ym2612Clock = 0;
+    psgOnly.fmNote = false;
+    vornel::testing::VgmOptions fmOnly;
+    fmOnly.sn76489Clock = 0;
+    fmOnly.psgTone = false;
+    for (const Bytes& file :
+         {vornel::testing::MakeVgm(), vornel::testing::MakeVgm(psgOnly), vornel::testing::MakeVgm(fmOnly)}) {
+        const auto player = VgmPlayer::Open(file, sampleRate);
+        ASSERT_TRUE(player);
+        std::vector<std::string> names;
+        for (int voice = 0; voice < player->voiceCount(); ++voice)
+            names.push_back(player->voiceName(voice));
+        EXPECT_EQ(names, LibraryVoiceNames(file));
+    }
+    // Other chips stay with the library.
+    vornel::testing::VgmOptions ym2413;
+    ym2413.ym2413Clock = 3579545;
+    vornel::testing::VgmOptions dualPsg;
+    dualPsg.sn76489Clock = 3579545 | 1u << 30;
+    vornel::testing::VgmOptions none;
+    none.sn76489Clock = none.ym2612Clock = 0;
+    for (const auto& options : {ym2413, dualPsg, none})
+        EXPECT_FALSE(VgmPlayer::Open(vornel::testing::MakeVgm(options), sampleRate));
+}
+
+// A voice at 50 % sounds exactly halfway between off and full, at 200 %
+// twice as far; the other voices are untouched.
+TEST(NativeVgm, VoiceLevelsScaleTheirVoiceExactly) {
+    vornel::testing::VgmOptions all;
+    all.allVoices = true;
+    struct Case {
+        Bytes file;
+        int voice;
+    };
+    for (const Case& c : {Case{vornel::testing::MakeVgm(all), 0}, Case{vornel::testing::MakeVgm(all), 5},
+                          Case{vornel::testing::MakeVgm(all), 7}, Case{DacFile(), 6}}) {
+        SCOPED_TRACE("voice " + std::to_string(c.voice));
+        const auto render = [&c](int level) {
+            const auto player = VgmPlayer::Open(c.file, sampleRate);
+            player->startTrack(0);
+            player->setVoiceLevel(c.voice, level);
+            std::vector<float> out(2 * sampleRate / 4);
+            player->render(out.data(), sampleRate / 4);
+            return out;
+        };
+        const std::vector<float> off = render(0), full = render(100), half = render(50), twice = render(200);
+        double difference = 0;
+        for (std::size_t i = 0; i < off.size(); ++i) {
+            difference = std::max(difference, double(std::abs(full[i] - off[i])));
+            ASSERT_NEAR(half[i], off[i] + (full[i] - off[i]) / 2, 0.1) << "sample " << i;
+            ASSERT_NEAR(twice[i], off[i] + (full[i] - off[i]) * 2, 0.1) << "sample " << i;
+        }
+        EXPECT_GT(difference, 1000) << "the voice is heard";
+    }
+}
+
+TEST(NativeVgm, EndsAtTheEndCommandOrLoops) {
+    const auto play = [](const Bytes& file, double seconds) {
+        auto player = VgmPlayer::Open(file, sampleRate);
+        player->startTrack(0);
+        std::vector<float> out(static_cast<std::size_t>(seconds * sampleRate) * 2);
+        player->render(out.data(), static_cast<int>(out.size() / 2));
+        return std::pair{std::move(player), Mono(out)};
+    };
+    vornel::testing::VgmOptions once;
+    once.seconds = 1.0;
+    EXPECT_FALSE(play(vornel::testing::MakeVgm(once), 0.98).first->trackEnded());
+    EXPECT_TRUE(play(vornel::testing::MakeVgm(once), 1.02).first->trackEnded());
+
+    // A looping song still sounds after several passes.
+    vornel::testing::VgmOptions looping = once;
+    looping.seconds = 0.5;
+    looping.loop = true;
+    const auto [player, out] = play(vornel::testing::MakeVgm(looping), 3.0);
+    EXPECT_FALSE(player->trackEnded());
+    EXPECT_GT(Rms(out.data() + out.size() - windowFrames, windowFrames), 1000);
+
+    // A loop that never waits ends the song instead of spinning.
+    Commands c;
+    c.psg(0x90);
+    c.wait(0.1);
+    EXPECT_TRUE(play(MakeFile(c.bytes, false, true, long(c.bytes.size())), 0.2).first->trackEnded());
+}
+
+// Cut or damaged files play as far as they make sense, without reading
+// outside the file or hanging.
+TEST(NativeVgm, DamagedFilesPlaySafely) {
+    std::vector<Bytes> files;
+    const Bytes dac = DacFile();
+    for (std::size_t size = 0x100; size < dac.size(); size += size < 0x140 ? 1 : 211)
+        files.emplace_back(dac.begin(), dac.begin() + long(size));
+    const auto commands = [](std::initializer_list<std::uint8_t> bytes) {
+        Bytes with{0x52, 0x2B, 0x80};
+        with.insert(with.end(), bytes);
+        return MakeFile(with, true, true);
+    };
+    files.push_back(commands({0x67, 0x66, 0x00, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3})); // block past the end
+    files.push_back(
+        commands({0x67, 0x66, 0x00, 2, 0, 0, 0, 9, 9, 0xE0, 0xFF, 0xFF, 0xFF, 0xFF, 0x8F, 0x8F})); // seek away
+    files.push_back(commands({0x81, 0x82, 0x83, 0x61, 0x10, 0x00})); // samples before any block
+    files.push_back(commands({0x30, 0x01, 0xC0, 1, 2, 3, 0xFF, 1, 2, 3, 4, 0x61, 0x10, 0x00})); // other chips' commands
+    files.push_back(commands({0x52, 0x28, 0xF3, 0x53, 0xFF, 0xFF, 0x52, 0xAF, 0x12, 0x61})); // odd registers, cut wait
+    Bytes badLoop = commands({0x61, 0x10, 0x00});
+    Put32(badLoop, 0x1C, 0xFFFFFF00);
+    files.push_back(badLoop);
+    Bytes loopIntoHeader = commands({0x61, 0x10, 0x00});
+    Put32(loopIntoHeader, 0x1C, 4);
+    files.push_back(loopIntoHeader);
+    for (const Bytes& file : files) {
+        const auto player = VgmPlayer::Open(file, sampleRate);
+        if (!player)
+            continue;
+        ASSERT_TRUE(player->startTrack(0));
+        std::vector<float> out(2 * 4410);
+        player->render(out.data(), 4410);
+        for (const float sample : out)
+            ASSERT_TRUE(std::isfinite(sample));
+    }
+}
+
 } // namespace
