@@ -1,7 +1,8 @@
 // Prints the figures of the music packs side by side:
 //  - the pack board rendering a Mega Drive VGM with all six FM channels and
 //    all four PSG voices playing, as a multiple of real time (audio seconds
-//    per CPU second, median of five runs, blocks of 2.5 ms at 48 kHz);
+//    per CPU second, median of five runs, blocks of 2.5 ms at 48 kHz), with
+//    every voice at full level and with two voices at 50 %;
 //  - importing many packs of 20 VGM files each into an empty program folder,
 //    then importing the same folder again (wall-clock time, median of the
 //    rounds; each round starts from a new program folder).
@@ -47,8 +48,9 @@ double Median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Seconds of audio per CPU second for `seconds` of a looping all-voice VGM.
-double RenderSpeed(double seconds) {
+// Seconds of audio per CPU second for `seconds` of a looping all-voice VGM,
+// the first `halfVoices` voices at 50 %.
+double RenderSpeed(double seconds, int halfVoices) {
     vornel::testing::VgmOptions options;
     options.seconds = 10;
     options.loop = true;
@@ -64,6 +66,8 @@ double RenderSpeed(double seconds) {
         std::fprintf(stderr, "the pack board cannot play the VGM: %s\n", errors.empty() ? "" : errors.front().c_str());
         std::exit(1);
     }
+    for (int voice = 0; voice < halfVoices; ++voice)
+        board->setChannelVolume(voice, 50);
     std::vector<std::int16_t> out(blockFrames * 2);
     const auto blocks = static_cast<long long>(seconds * sampleRate / blockFrames);
     const double start = CpuSeconds();
@@ -135,12 +139,15 @@ int main(int argc, char** argv) {
     QTemporaryDir temporary;
     const QString work = argc > 3 ? QDir(QString::fromLocal8Bit(argv[3])).absolutePath() : temporary.path();
 
-    std::vector<double> speeds;
-    for (int run = 0; run < 5; ++run)
-        speeds.push_back(RenderSpeed(60.0));
-    std::printf("render: Mega Drive VGM, 6 FM + 4 PSG voices, %d Hz: %.0f x real time (median of 5 runs of 60 s)\n",
-                sampleRate, Median(speeds));
-    std::fflush(stdout);
+    for (const int halfVoices : {0, 2}) {
+        std::vector<double> speeds;
+        for (int run = 0; run < 5; ++run)
+            speeds.push_back(RenderSpeed(60.0, halfVoices));
+        std::printf(
+            "render: Mega Drive VGM, 6 FM + 4 PSG voices%s, %d Hz: %.0f x real time (median of 5 runs of 60 s)\n",
+            halfVoices ? ", two at 50 %" : "", sampleRate, Median(speeds));
+        std::fflush(stdout);
+    }
 
     const QString packFolder = work + QStringLiteral("/packs");
     QDir(packFolder).removeRecursively();

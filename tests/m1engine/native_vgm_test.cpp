@@ -1,6 +1,7 @@
 // The built-in VGM player against the game music library on the same
 // files: pitch and loudness envelope per 50 ms window, overall loudness,
 // exact voice levels, loop and end, and damaged files.
+#include "packs/pack_board.h"
 #include "packs/vgm/vgm_player.h"
 #include "support/music_pack_fixtures.h"
 
@@ -479,6 +480,52 @@ TEST(NativeVgm, DamagedFilesPlaySafely) {
         player->render(out.data(), 4410);
         for (const float sample : out)
             ASSERT_TRUE(std::isfinite(sample));
+    }
+}
+
+// The board plays a VGM file of these chips in the built-in player and any
+// other file in the library, whose voices at in-between levels still sound
+// halfway (through a solo emulator of the voice).
+TEST(NativeVgm, TheBoardChoosesThePlayerPerFile) {
+    using namespace vornel::m1;
+    vornel::testing::VgmOptions psgOnly;
+    psgOnly.ym2612Clock = 0;
+    psgOnly.fmNote = false;
+    GameInfo game;
+    game.setName = "mixed";
+    const std::vector<Bytes> files{vornel::testing::MakeVgm(psgOnly), vornel::testing::MakeNsf()};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        game.roms.push_back(
+            {"file " + std::to_string(i), static_cast<std::uint32_t>(files[i].size()), 0, RomRole::Music});
+        game.songs.push_back({int(i), int(i), 0, true});
+    }
+    std::vector<std::string> errors;
+    const auto board = PackBoard::Open(game, files, sampleRate, errors);
+    ASSERT_TRUE(board) << (errors.empty() ? "" : errors.front());
+    ASSERT_EQ(board->chips().size(), 2u);
+    EXPECT_EQ(board->chips()[0].channels.size(), 4u);
+    EXPECT_EQ(board->chips()[0].channels[3].name, "Noise");
+    board->setMasterVolume(40); // far from the limiter
+    const auto play = [&board](int song, int channel, int level) {
+        board->setChannelVolume(channel, level);
+        board->start(song, false);
+        std::vector<std::int16_t> out(2 * sampleRate / 2);
+        board->render(out.data(), sampleRate / 2);
+        board->setChannelVolume(channel, 100);
+        return out;
+    };
+    for (const auto& [song, channel] : {std::pair{0, 0}, std::pair{1, 4}}) {
+        SCOPED_TRACE("song " + std::to_string(song));
+        const std::vector<std::int16_t> full = play(song, channel, 100), off = play(song, channel, 0),
+                                        half = play(song, channel, 50);
+        std::size_t strays = 0;
+        int part = 0;
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            part = std::max(part, std::abs(full[i] - off[i]));
+            strays += std::abs(2 * half[i] - full[i] - off[i]) > 16 ? 1 : 0;
+        }
+        EXPECT_GT(part, 500) << "the voice is heard";
+        EXPECT_LE(strays, full.size() / 1000);
     }
 }
 

@@ -10,7 +10,7 @@ struct Music_Emu;
 
 namespace vornel::m1 {
 
-// One voice of a music file played on its own, beside the board's emulator
+// One voice of a music file played on its own, beside the file's emulator
 // of the whole file. The game music library can mute a voice but not change
 // its level, so a voice at a level other than 0 or 100 % is muted in the
 // board's emulator and mixed in from its own emulator at its level. Both
@@ -20,8 +20,8 @@ namespace vornel::m1 {
 // A voice changed in the middle of a song first has to catch up with it:
 // its emulator plays the song so far, unheard, on a thread of its own, and
 // the voice is heard from its new level once it is there (until then the
-// board's emulator plays it as before). Not thread-safe beyond that: the
-// board, guarded by the engine, owns and calls it.
+// file's emulator plays it as before). Not thread-safe beyond that: the
+// file's GmeTrack, guarded by the engine, owns and calls it.
 class VoiceSolo {
 public:
     // Starts `track` of the file (whose bytes outlive the solo) with only
