@@ -244,6 +244,23 @@ Bytes FmNoteFile() {
     return MakeFile(c.bytes, true, true);
 }
 
+// An FM tone whose heard operator has an SSG-EG envelope of the given mode
+// (0x08-0x0F), cycling every 150 ms or so.
+Bytes SsgEnvelopeFile(int mode) {
+    Commands c;
+    c.voice(0, 0x07,
+            {{{0x01, 0x7F, 0x1F, 0x00, 0x00, 0x0F},
+              {0x01, 0x7F, 0x1F, 0x00, 0x00, 0x0F},
+              {0x01, 0x7F, 0x1F, 0x00, 0x00, 0x0F},
+              {0x01, 0x04, 0x1F, 0x0E, 0x00, 0xF8}}});
+    c.fm(0, 0x9C, mode);
+    c.note(0, 4, 0x269);
+    c.wait(0.8);
+    c.keyOff(0);
+    c.wait(0.2);
+    return MakeFile(c.bytes, true, false);
+}
+
 // PSG channel 0: a tone stepping down in volume, then another pitch.
 Bytes PsgToneFile() {
     Commands c;
@@ -309,6 +326,10 @@ TEST(NativeVgm, SoundsLikeTheLibraryOnEachKindOfVoice) {
     for (bool white : {true, false}) {
         SCOPED_TRACE(white ? "white noise" : "periodic noise");
         ExpectAlike(Compare(PsgNoiseFile(white), 1.1), false);
+    }
+    for (int mode = 0x08; mode <= 0x0F; ++mode) {
+        SCOPED_TRACE("SSG-EG mode " + std::to_string(mode));
+        ExpectAlike(Compare(SsgEnvelopeFile(mode), 1.0), false);
     }
     {
         SCOPED_TRACE("DAC");

@@ -105,6 +105,16 @@ std::uint32_t Increment(int fnum, int block, int detune, int multiple, int keyCo
     return multiple == 0 ? base >> 1 : base * static_cast<std::uint32_t>(multiple);
 }
 
+constexpr int ssgEnd = 0x200; // an SSG-EG envelope turns at this attenuation
+
+// The attenuation an operator's envelope gives: an SSG-EG envelope that is
+// inverted (by its attack bit, or on its way back) rises instead, until the
+// key is released.
+inline int EnvelopeLevel(int envelope, int ssg, bool inverted, bool released) {
+    const bool invert = (ssg & 8) != 0 && !released && (inverted != ((ssg & 4) != 0));
+    return invert ? (ssgEnd - envelope) & maxEnvelope : envelope;
+}
+
 // An operator's output for attenuation `envelope` (10 bits) at `phase`
 // (10 bits, modulation added): 14-bit signed.
 inline int OperatorOutput(int phase, int envelope) {
@@ -202,8 +212,11 @@ void Ym2612::writeOperator(Channel& channel, int op, int reg, std::uint8_t value
         o.releaseRate = (value & 15) * 4 + 2;
         break;
     }
+    case 0x90:
+        o.ssg = value & 0x0F;
+        break;
     default:
-        break; // 0x90: SSG-EG, not emulated
+        break;
     }
 }
 
@@ -252,9 +265,17 @@ void Ym2612::keyOn(Channel& channel, int op, bool on) {
     o.keyed = on;
     if (!on) {
         o.state = EnvelopeState::Release;
+        if (o.ssg & 8) {
+            // The release goes on from the level heard.
+            o.envelope = EnvelopeLevel(o.envelope, o.ssg, o.ssgInverted, false);
+            o.ssgInverted = false;
+            if (o.envelope >= ssgEnd)
+                o.envelope = maxEnvelope;
+        }
         return;
     }
     o.phase = 0;
+    o.ssgInverted = false;
     o.state = EnvelopeState::Attack;
     if (EffectiveRate(o.attackRate, o.keyCode >> (3 - o.keyScale)) >= 62) {
         o.envelope = 0;
@@ -301,10 +322,37 @@ void Ym2612::tickLfo() {
     }
 }
 
+void Ym2612::TurnSsgEnvelope(Operator& o) {
+    if (o.ssg & 1) {
+        // Hold: at the end level, or at the loudest when it alternates.
+        if (o.ssg & 2)
+            o.ssgInverted = true;
+        if (o.state != EnvelopeState::Attack && o.ssgInverted == ((o.ssg & 4) != 0))
+            o.envelope = maxEnvelope;
+        return;
+    }
+    // Repeat: from the start (the phase too) or back the other way.
+    if (o.ssg & 2)
+        o.ssgInverted = !o.ssgInverted;
+    else
+        o.phase = 0;
+    if (o.state == EnvelopeState::Attack)
+        return;
+    if (EffectiveRate(o.attackRate, o.keyCode >> (3 - o.keyScale)) >= 62) {
+        o.envelope = 0;
+        o.state = o.sustainLevel == 0 ? EnvelopeState::Sustain : EnvelopeState::Decay;
+    } else {
+        o.state = EnvelopeState::Attack;
+    }
+}
+
 void Ym2612::tickEnvelopes() {
     ++envelopeCounter_;
     for (Channel& channel : channels_) {
         for (Operator& o : channel.ops) {
+            const bool ssg = (o.ssg & 8) != 0;
+            if (ssg && o.state != EnvelopeState::Release && o.envelope >= ssgEnd)
+                TurnSsgEnvelope(o);
             int rate = 0;
             const int keyScaled = o.keyCode >> (3 - o.keyScale);
             switch (o.state) {
@@ -336,7 +384,15 @@ void Ym2612::tickEnvelopes() {
                 }
                 continue;
             }
-            o.envelope = std::min(maxEnvelope, o.envelope + step);
+            if (!ssg) {
+                o.envelope = std::min(maxEnvelope, o.envelope + step);
+            } else if (o.envelope < ssgEnd) {
+                // SSG-EG envelopes fall four times as fast, and only to
+                // half-way; a release that gets there is over.
+                o.envelope += 4 * step;
+                if (o.state == EnvelopeState::Release && o.envelope >= ssgEnd)
+                    o.envelope = maxEnvelope;
+            }
             if (o.state == EnvelopeState::Decay && o.envelope >= o.sustainLevel)
                 o.state = EnvelopeState::Sustain;
         }
@@ -348,7 +404,9 @@ int Ym2612::channelOutput(Channel& channel) {
     std::array<int, 4> level;
     for (std::size_t i = 0; i < 4; ++i) {
         const Operator& o = channel.ops[i];
-        level[i] = std::min(maxEnvelope, o.envelope + o.totalLevel + (o.amOn ? am : 0));
+        level[i] =
+            std::min(maxEnvelope, EnvelopeLevel(o.envelope, o.ssg, o.ssgInverted, o.state == EnvelopeState::Release) +
+                                      o.totalLevel + (o.amOn ? am : 0));
     }
     std::array<int, 4> phase;
     for (std::size_t i = 0; i < 4; ++i) {

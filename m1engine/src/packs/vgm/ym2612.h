@@ -11,8 +11,9 @@ namespace vornel::m1::vgm {
 // (a 10-bit phase into a quarter-wave log-sine, attenuation added in the log
 // domain, then an exponent table), envelopes from the chip's rate counters,
 // and the LFO steps at the chip's periods. Channel 6 can play the 8-bit DAC
-// instead. Not emulated: SSG-EG (its register is kept but ignored), the
-// timers and CSM key-on, and the chip's one-sample operator pipeline delays.
+// instead. SSG-EG envelopes (repeat, alternate, hold, invert) are
+// followed at the envelope clock. Not emulated: the timers and CSM key-on,
+// and the chip's one-sample operator pipeline delays.
 class Ym2612 {
 public:
     static constexpr int channelCount = 6;
@@ -40,8 +41,10 @@ private:
         int attackRate = 0, decayRate = 0, sustainRate = 0, releaseRate = 0;
         int sustainLevel = 0; // 10-bit attenuation units
         bool amOn = false;
+        int ssg = 0; // SSG-EG: bit 3 on, bit 2 attack (inverted), bit 1 alternate, bit 0 hold
         // state
-        std::uint32_t phase = 0; // 20 bits
+        bool ssgInverted = false; // an alternating SSG-EG envelope on its way back
+        std::uint32_t phase = 0;  // 20 bits
         std::uint32_t increment = 0;
         int envelope = 1023; // attenuation, 0 loudest
         EnvelopeState state = EnvelopeState::Release;
@@ -70,6 +73,8 @@ private:
     void keyOn(Channel& channel, int op, bool on);
     void updateIncrements(int index);
     void tickEnvelopes();
+    // The SSG-EG envelope's turn once it passes half-way down.
+    static void TurnSsgEnvelope(Operator& o);
     void tickLfo();
     int channelOutput(Channel& channel);
 
