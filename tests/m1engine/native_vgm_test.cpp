@@ -261,6 +261,22 @@ Bytes SsgEnvelopeFile(int mode) {
     return MakeFile(c.bytes, true, false);
 }
 
+// An FM tone under the LFO: tremolo (AMS 3) or vibrato (PMS 7), LFO at
+// its slowest rate.
+Bytes LfoFile(bool vibrato) {
+    Commands c;
+    c.fm(0, 0x22, 0x08);
+    c.voice(0, 0x07,
+            {{{0x01, 0x7F, 0x1F, 0x00, 0x00, 0x0F},
+              {0x01, 0x7F, 0x1F, 0x00, 0x00, 0x0F},
+              {0x01, 0x7F, 0x1F, 0x00, 0x00, 0x0F},
+              {0x01, 0x04, 0x1F, 0x80, 0x00, 0x08}}});
+    c.fm(0, 0xB4, vibrato ? 0xC7 : 0xF0);
+    c.note(0, 4, 0x269);
+    c.wait(1.5);
+    return MakeFile(c.bytes, true, false);
+}
+
 // PSG channel 0: a tone stepping down in volume, then another pitch.
 Bytes PsgToneFile() {
     Commands c;
@@ -330,6 +346,12 @@ TEST(NativeVgm, SoundsLikeTheLibraryOnEachKindOfVoice) {
     for (int mode = 0x08; mode <= 0x0F; ++mode) {
         SCOPED_TRACE("SSG-EG mode " + std::to_string(mode));
         ExpectAlike(Compare(SsgEnvelopeFile(mode), 1.0), false);
+    }
+    for (const bool vibrato : {false, true}) {
+        SCOPED_TRACE(vibrato ? "LFO vibrato" : "LFO tremolo");
+        // Vibrato leaves the loudness flat: its pitch, window by window, is
+        // what tells.
+        ExpectAlike(Compare(LfoFile(vibrato), 1.5), vibrato, vibrato ? -1.0 : 0.95);
     }
     {
         SCOPED_TRACE("DAC");
