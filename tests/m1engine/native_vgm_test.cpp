@@ -277,6 +277,27 @@ Bytes LfoFile(bool vibrato) {
     return MakeFile(c.bytes, true, false);
 }
 
+// Channel 3 in its special mode, each operator at a frequency of its own;
+// one operator heard at a time: OP1, OP2, OP3, then OP4 (the channel's).
+Bytes SpecialModeFile() {
+    Commands c;
+    c.fm(0, 0x27, 0x40);
+    constexpr std::array<int, 6> silent{0x01, 0x7F, 0x1F, 0x00, 0x00, 0x0F};
+    c.voice(2, 0x07, {{silent, silent, silent, silent}});
+    // 0xA9/0xAD: OP1, 0xAA/0xAE: OP2, 0xA8/0xAC: OP3.
+    for (const auto& [low, fnum] : {std::pair{0xA9, 0x300}, std::pair{0xAA, 0x269}, std::pair{0xA8, 0x200}}) {
+        c.fm(0, low + 4, 4 << 3 | fnum >> 8);
+        c.fm(0, low, fnum & 0xFF);
+    }
+    c.note(2, 3, 0x400);
+    for (const int slot : {0, 8, 4, 12}) { // OP1..OP4
+        c.fm(0, 0x40 + slot + 2, 0x04);
+        c.wait(0.4);
+        c.fm(0, 0x40 + slot + 2, 0x7F);
+    }
+    return MakeFile(c.bytes, true, false);
+}
+
 // PSG channel 0: a tone stepping down in volume, then another pitch.
 Bytes PsgToneFile() {
     Commands c;
@@ -346,6 +367,10 @@ TEST(NativeVgm, SoundsLikeTheLibraryOnEachKindOfVoice) {
     for (int mode = 0x08; mode <= 0x0F; ++mode) {
         SCOPED_TRACE("SSG-EG mode " + std::to_string(mode));
         ExpectAlike(Compare(SsgEnvelopeFile(mode), 1.0), false);
+    }
+    {
+        SCOPED_TRACE("channel 3 special mode");
+        ExpectAlike(Compare(SpecialModeFile(), 1.6), true, -1.0); // a flat loudness
     }
     for (const bool vibrato : {false, true}) {
         SCOPED_TRACE(vibrato ? "LFO vibrato" : "LFO tremolo");
