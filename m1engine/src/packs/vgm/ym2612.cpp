@@ -129,6 +129,7 @@ inline int OperatorOutput(int phase, int envelope) {
 } // namespace
 
 void Ym2612::write(int port, std::uint8_t address, std::uint8_t value) {
+    levelsStale_ = true;
     if (address < 0x30) {
         if (port != 0)
             return;
@@ -312,6 +313,7 @@ void Ym2612::tickLfo() {
     lfoDivider_ = 0;
     lfoCounter_ = (lfoCounter_ + 1) & 127;
     lfoAm_ = lfoCounter_ < 64 ? (lfoCounter_ ^ 63) << 1 : (lfoCounter_ & 63) << 1;
+    levelsStale_ = true;
     const int pmStep = lfoCounter_ >> 2;
     if (pmStep == lfoPmStep_)
         return;
@@ -399,15 +401,20 @@ void Ym2612::tickEnvelopes() {
     }
 }
 
-int Ym2612::channelOutput(Channel& channel) {
-    const int am = lfoAm_ >> amShift[static_cast<std::size_t>(channel.ams)];
-    std::array<int, 4> level;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const Operator& o = channel.ops[i];
-        level[i] =
-            std::min(maxEnvelope, EnvelopeLevel(o.envelope, o.ssg, o.ssgInverted, o.state == EnvelopeState::Release) +
-                                      o.totalLevel + (o.amOn ? am : 0));
+void Ym2612::refreshLevels() {
+    for (Channel& channel : channels_) {
+        const int am = lfoAm_ >> amShift[static_cast<std::size_t>(channel.ams)];
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Operator& o = channel.ops[i];
+            const int envelope = EnvelopeLevel(o.envelope, o.ssg, o.ssgInverted, o.state == EnvelopeState::Release);
+            channel.levels[i] = std::min(maxEnvelope, envelope + o.totalLevel + (o.amOn ? am : 0));
+        }
     }
+    levelsStale_ = false;
+}
+
+int Ym2612::channelOutput(Channel& channel) {
+    const std::array<int, 4>& level = channel.levels;
     std::array<int, 4> phase;
     for (std::size_t i = 0; i < 4; ++i) {
         Operator& o = channel.ops[i];
@@ -457,7 +464,10 @@ void Ym2612::step(Sample& sample) {
     if (++envelopeDivider_ == 3) {
         envelopeDivider_ = 0;
         tickEnvelopes();
+        levelsStale_ = true;
     }
+    if (levelsStale_)
+        refreshLevels();
     for (std::size_t i = 0; i < channelCount; ++i) {
         Channel& channel = channels_[i];
         sample.out[i] = channelOutput(channel);

@@ -61,6 +61,7 @@ private:
         int pms = 0;
         std::uint8_t speakers = 3;
         std::array<int, 2> lastOp1{}; // OP1's last two outputs, for feedback
+        std::array<int, 4> levels{};  // the operators' attenuation: envelope, TL and AM
     };
     // Channel 3's per-operator frequencies in its special mode (OP1..OP3).
     struct SpecialFrequency {
@@ -76,6 +77,9 @@ private:
     // The SSG-EG envelope's turn once it passes half-way down.
     static void TurnSsgEnvelope(Operator& o);
     void tickLfo();
+    // The operators' levels, after a register write, an envelope step or
+    // an LFO step changed them.
+    void refreshLevels();
     int channelOutput(Channel& channel);
 
     std::array<Channel, channelCount> channels_{};
@@ -91,6 +95,7 @@ private:
     int lfoCounter_ = 0; // 7 bits
     int lfoAm_ = 0;      // 0..126, attenuation units
     int lfoPmStep_ = 0;  // 0..31
+    bool levelsStale_ = true;
     int envelopeDivider_ = 0;
     std::uint32_t envelopeCounter_ = 0;
 };
