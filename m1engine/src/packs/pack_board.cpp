@@ -65,21 +65,24 @@ std::unique_ptr<PackBoard> PackBoard::Open(const GameInfo& game, std::vector<std
         std::unique_ptr<TrackEmulator> track;
         std::string hazard;
         if (IsVgm(emulator)) {
-            const packs::UnpackResult vgm =
+            packs::UnpackResult vgm =
                 packs::IsGzip(file.bytes) ? packs::UnpackGzip(file.bytes) : packs::UnpackResult{file.bytes, {}};
             hazard = vgm.ok() ? LibraryHazard(emulator, vgm.bytes) : "it cannot be unpacked";
             if (hazard.empty())
-                track = vgm::VgmPlayer::Open(vgm.bytes, sampleRate);
+                track = vgm::VgmPlayer::Open(std::move(vgm.bytes), sampleRate);
         }
         if (!hazard.empty()) {
             gme_delete(emulator);
             errors.push_back(game.roms[i].name + ": not a playable music file (" + hazard + ")");
             continue;
         }
-        if (track)
+        if (track) {
+            // The player keeps the file's (unpacked) bytes itself.
             gme_delete(emulator);
-        else
+            file.bytes = {};
+        } else {
             track = std::make_unique<GmeTrack>(emulator, file.bytes, sampleRate);
+        }
         file.emulator = std::move(track);
         auto chip = std::find_if(board->chips_.begin(), board->chips_.end(),
                                  [&](const ChipInfo& known) { return known.name == system; });

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace vornel::m1::vgm {
 
@@ -36,7 +37,7 @@ constexpr std::size_t psgVoice = 7;
 
 } // namespace
 
-std::unique_ptr<VgmPlayer> VgmPlayer::Open(std::span<const std::uint8_t> vgm, int sampleRate) {
+std::unique_ptr<VgmPlayer> VgmPlayer::Open(std::vector<std::uint8_t> vgm, int sampleRate) {
     const packs::VgmHeaderResult read = packs::ReadVgmHeader(vgm);
     if (!read.ok() || read.header.chips.empty() || sampleRate <= 0)
         return nullptr;
@@ -45,15 +46,15 @@ std::unique_ptr<VgmPlayer> VgmPlayer::Open(std::span<const std::uint8_t> vgm, in
         if (!ours || chip.dual || chip.hertz < lowestClock || chip.hertz > highestClock)
             return nullptr;
     }
-    std::unique_ptr<VgmPlayer> player(new VgmPlayer(vgm, sampleRate));
+    std::unique_ptr<VgmPlayer> player(new VgmPlayer(std::move(vgm), sampleRate));
     player->dataOffset_ = read.header.dataOffset;
     player->loopOffset_ = read.header.loopOffset >= read.header.dataOffset ? read.header.loopOffset : 0;
     player->ym2612Clock_ = read.header.clock(packs::VgmChip::YM2612);
     player->sn76489Clock_ = read.header.clock(packs::VgmChip::SN76489);
     // The noise's tap pattern and register width, where the header has them.
     if (read.header.version >= 0x110 && read.header.dataOffset >= 0x2B) {
-        player->noiseFeedback_ = packs::ReadLittle16(vgm, 0x28);
-        player->noiseWidth_ = vgm[0x2A];
+        player->noiseFeedback_ = packs::ReadLittle16(player->bytes_, 0x28);
+        player->noiseWidth_ = player->bytes_[0x2A];
     }
     const bool withYm2612 = player->ym2612Clock_ != 0;
     player->voiceLevels_.assign(withYm2612 ? ym2612Voices.size() : psgVoices.size(), 100);
@@ -66,8 +67,7 @@ std::unique_ptr<VgmPlayer> VgmPlayer::Open(std::span<const std::uint8_t> vgm, in
     return player;
 }
 
-VgmPlayer::VgmPlayer(std::span<const std::uint8_t> vgm, int sampleRate)
-    : bytes_(vgm.begin(), vgm.end()), sampleRate_(sampleRate) {}
+VgmPlayer::VgmPlayer(std::vector<std::uint8_t> vgm, int sampleRate) : bytes_(std::move(vgm)), sampleRate_(sampleRate) {}
 
 std::string VgmPlayer::voiceName(int voice) const {
     if (voice < 0 || voice >= voiceCount())

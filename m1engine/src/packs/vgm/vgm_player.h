@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace vornel::m1::vgm {
@@ -28,7 +27,7 @@ class VgmPlayer final : public TrackEmulator {
 public:
     // Null unless the unpacked bytes are a VGM file with a readable header
     // whose chips are exactly an SN76489 and/or a YM2612 (single ones).
-    static std::unique_ptr<VgmPlayer> Open(std::span<const std::uint8_t> vgm, int sampleRate);
+    static std::unique_ptr<VgmPlayer> Open(std::vector<std::uint8_t> vgm, int sampleRate);
 
     int trackCount() const override { return 1; }
     int voiceCount() const override { return static_cast<int>(voiceLevels_.size()); }
@@ -40,7 +39,7 @@ public:
     bool trackEnded() const override { return ended_; }
 
 private:
-    VgmPlayer(std::span<const std::uint8_t> vgm, int sampleRate);
+    VgmPlayer(std::vector<std::uint8_t> vgm, int sampleRate);
     // Runs commands until one waits or the track ends.
     void runCommands();
     // Runs one command at position_; false when the track ends there.
