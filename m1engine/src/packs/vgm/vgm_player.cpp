@@ -51,8 +51,9 @@ std::unique_ptr<VgmPlayer> VgmPlayer::Open(std::vector<std::uint8_t> vgm, int sa
     player->loopOffset_ = read.header.loopOffset >= read.header.dataOffset ? read.header.loopOffset : 0;
     player->ym2612Clock_ = read.header.clock(packs::VgmChip::YM2612);
     player->sn76489Clock_ = read.header.clock(packs::VgmChip::SN76489);
-    // The noise's tap pattern and register width, where the header has them.
-    if (read.header.version >= 0x110 && read.header.dataOffset >= 0x2B) {
+    // The noise's tap pattern and register width, where the header has them
+    // (the data never starts before 0x40).
+    if (read.header.version >= 0x110) {
         player->noiseFeedback_ = packs::ReadLittle16(player->bytes_, 0x28);
         player->noiseWidth_ = player->bytes_[0x2A];
     }
