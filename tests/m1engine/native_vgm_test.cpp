@@ -445,15 +445,21 @@ TEST(NativeVgm, HasTheLibrarysVoices) {
             names.push_back(player->voiceName(voice));
         EXPECT_EQ(names, LibraryVoiceNames(file));
     }
-    // Other chips stay with the library.
+    // Other chips, or none, are refused with the reason; of a pair of chips
+    // the first plays, as in the library.
     vornel::testing::VgmOptions ym2413;
     ym2413.ym2413Clock = 3579545;
-    vornel::testing::VgmOptions dualPsg;
-    dualPsg.sn76489Clock = 3579545 | 1u << 30;
     vornel::testing::VgmOptions none;
     none.sn76489Clock = none.ym2612Clock = 0;
-    for (const auto& options : {ym2413, dualPsg, none})
+    const std::pair<vornel::testing::VgmOptions, std::string> refused[] = {{ym2413, "unsupported sound chips: YM2413"},
+                                                                           {none, "no sound chips"}};
+    for (const auto& [options, reason] : refused) {
+        EXPECT_EQ(VgmPlayer::Refusal(vornel::testing::MakeVgm(options)), reason);
         EXPECT_FALSE(VgmPlayer::Open(vornel::testing::MakeVgm(options), sampleRate));
+    }
+    vornel::testing::VgmOptions dualPsg;
+    dualPsg.sn76489Clock = 3579545 | 1u << 30;
+    EXPECT_TRUE(VgmPlayer::Open(vornel::testing::MakeVgm(dualPsg), sampleRate));
 }
 
 // A voice at 50 % sounds exactly halfway between off and full, at 200 %

@@ -3,6 +3,7 @@
 #include "packs/gme_track.h"
 #include "packs/vgm/vgm_player.h"
 #include "packs/vgm_commands.h"
+#include "packs/vgm_header.h"
 #include "packs/vgz.h"
 
 #include <gme/gme.h>
@@ -20,18 +21,53 @@ namespace {
 constexpr int kSilenceLevel = 16;
 constexpr int kSilenceSeconds = 6;
 
-bool IsVgm(Music_Emu* emulator) {
-    const gme_type_t type = gme_type(emulator);
-    return type == gme_vgm_type || type == gme_vgz_type;
+bool StartsWithVgmMagic(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 4 && std::string_view(reinterpret_cast<const char*>(bytes.data()), 4) == "Vgm ";
 }
 
-// Why the library would crash playing the opened file, or empty. It plays
-// a VGM file without a YM2612 when the header gives that chip no clock (its
-// voices are then the PSG's alone). The checks hold for the built-in player
-// too, so that a file opens the same whichever plays it.
-std::string LibraryHazard(Music_Emu* emulator, std::span<const std::uint8_t> vgm) {
-    const bool withYm2612 = gme_voice_count(emulator) > 0 && std::string_view(gme_voice_name(emulator, 0)) == "FM 1";
-    return packs::VgmCommandHazard(vgm, withYm2612);
+// A file the board opened: what plays it and the system its voices belong
+// to, or why it cannot be played.
+struct OpenedFile {
+    std::unique_ptr<TrackEmulator> track;
+    std::string system;
+    std::string problem;
+    bool readsFileBytes = false; // the track reads the file's bytes the board keeps
+};
+
+// A VGM file (VGZ unpacked) plays in the built-in player; the game music
+// library never sees it. Its VGM playback fails assertions (which end the
+// program) on damaged files, some already while it opens them, and it plays
+// the chips it lacks as silence. A file the built-in player cannot play is
+// refused as the pack import refuses it: also one that writes to a YM2612
+// its header gives no clock, which the library would crash on.
+OpenedFile OpenVgm(std::vector<std::uint8_t> vgm, int sampleRate) {
+    OpenedFile opened;
+    opened.system = gme_type_system(gme_vgm_type);
+    opened.problem = vgm::VgmPlayer::Refusal(vgm);
+    if (opened.problem.empty()) {
+        const bool withYm2612 = packs::ReadVgmHeader(vgm).header.clock(packs::VgmChip::YM2612) != 0;
+        opened.problem = packs::VgmCommandHazard(vgm, withYm2612);
+    }
+    if (opened.problem.empty())
+        opened.track = vgm::VgmPlayer::Open(std::move(vgm), sampleRate);
+    return opened;
+}
+
+// Any other format plays in the game music library, which may keep
+// pointing into `bytes`: the board keeps them.
+OpenedFile OpenInLibrary(const std::vector<std::uint8_t>& bytes, int sampleRate) {
+    OpenedFile opened;
+    Music_Emu* emulator = nullptr;
+    const gme_err_t failure = gme_open_data(bytes.data(), static_cast<long>(bytes.size()), &emulator, sampleRate);
+    if (failure || !emulator) {
+        gme_delete(emulator);
+        opened.problem = failure ? failure : "unknown error";
+        return opened;
+    }
+    opened.system = gme_type_system(gme_type(emulator));
+    opened.track = std::make_unique<GmeTrack>(emulator, bytes, sampleRate);
+    opened.readsFileBytes = true;
+    return opened;
 }
 
 } // namespace
@@ -51,43 +87,30 @@ std::unique_ptr<PackBoard> PackBoard::Open(const GameInfo& game, std::vector<std
         file.bytes = std::move(files[i]);
         if (game.roms[i].role != RomRole::Music)
             continue;
-        Music_Emu* emulator = nullptr;
-        // The library may keep pointing into the bytes, which the board keeps.
-        const gme_err_t failure =
-            gme_open_data(file.bytes.data(), static_cast<long>(file.bytes.size()), &emulator, sampleRate);
-        if (failure || !emulator) {
-            gme_delete(emulator);
-            errors.push_back(game.roms[i].name + ": not a playable music file (" + (failure ? failure : "") + ")");
-            continue;
-        }
-        const std::string system = gme_type_system(gme_type(emulator));
-        // A VGM file of the chips the built-in player knows plays there.
-        std::unique_ptr<TrackEmulator> track;
-        std::string hazard;
-        if (IsVgm(emulator)) {
-            packs::UnpackResult vgm =
-                packs::IsGzip(file.bytes) ? packs::UnpackGzip(file.bytes) : packs::UnpackResult{file.bytes, {}};
-            hazard = vgm.ok() ? LibraryHazard(emulator, vgm.bytes) : "it cannot be unpacked";
-            if (hazard.empty())
-                track = vgm::VgmPlayer::Open(std::move(vgm.bytes), sampleRate);
-        }
-        if (!hazard.empty()) {
-            gme_delete(emulator);
-            errors.push_back(game.roms[i].name + ": not a playable music file (" + hazard + ")");
-            continue;
-        }
-        if (track) {
-            // The player keeps the file's (unpacked) bytes itself.
-            gme_delete(emulator);
-            file.bytes = {};
+        OpenedFile opened;
+        if (packs::IsGzip(file.bytes)) {
+            packs::UnpackResult vgm = packs::UnpackGzip(file.bytes);
+            if (!vgm.ok() || !StartsWithVgmMagic(vgm.bytes))
+                opened.problem = "it cannot be unpacked";
+            else
+                opened = OpenVgm(std::move(vgm.bytes), sampleRate);
+        } else if (StartsWithVgmMagic(file.bytes)) {
+            opened = OpenVgm(file.bytes, sampleRate);
         } else {
-            track = std::make_unique<GmeTrack>(emulator, file.bytes, sampleRate);
+            opened = OpenInLibrary(file.bytes, sampleRate);
         }
-        file.emulator = std::move(track);
+        if (!opened.track) {
+            errors.push_back(game.roms[i].name + ": not a playable music file (" + opened.problem + ")");
+            continue;
+        }
+        // The built-in player keeps the file's (unpacked) bytes itself.
+        if (!opened.readsFileBytes)
+            file.bytes = {};
+        file.emulator = std::move(opened.track);
         auto chip = std::find_if(board->chips_.begin(), board->chips_.end(),
-                                 [&](const ChipInfo& known) { return known.name == system; });
+                                 [&](const ChipInfo& known) { return known.name == opened.system; });
         if (chip == board->chips_.end())
-            chip = board->chips_.insert(chip, ChipInfo{system, {}});
+            chip = board->chips_.insert(chip, ChipInfo{opened.system, {}});
         file.chip = static_cast<int>(chip - board->chips_.begin());
         for (int voice = static_cast<int>(chip->channels.size()); voice < file.emulator->voiceCount(); ++voice)
             chip->channels.push_back({file.emulator->voiceName(voice), VoiceKind::Pulse, 100, 0});

@@ -11,15 +11,16 @@
 
 namespace vornel::m1 {
 
-// A music pack's board: every music file of the game opened in the game
-// music library, its songs mapped to (file, track) and its voices to
-// channels. The files' voices are grouped as one chip per kind of file (the
-// system the library names for it), so a channel mutes that voice in every
-// file of its kind.
+// A music pack's board: every music file of the game opened in its
+// emulator, its songs mapped to (file, track) and its voices to channels.
+// The files' voices are grouped as one chip per kind of file (the system
+// the game music library names for it), so a channel mutes that voice in
+// every file of its kind.
 //
-// Each file has its emulator: the built-in VGM player for files of the Mega
-// Drive's and Master System's chips (much faster than the library's YM2612,
-// and with true voice levels), the library for every other file.
+// VGM and VGZ files play in the built-in VGM player (much faster than the
+// library's YM2612, with true voice levels, and safe on damaged files, on
+// which the library's VGM playback fails assertions); every other file
+// plays in the library.
 //
 // The emulators play every sample from the track's start, so the board
 // itself ends a song that ends after six seconds of silence, as the library

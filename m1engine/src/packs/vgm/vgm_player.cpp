@@ -14,8 +14,7 @@ namespace vornel::m1::vgm {
 namespace {
 
 constexpr std::int64_t vgmRate = 44100;
-// Clocks outside this range are no real board's: such a file is left to
-// the library's checks.
+// Clocks outside this range are no real board's.
 constexpr std::uint32_t lowestClock = 100'000;
 constexpr std::uint32_t highestClock = 100'000'000;
 
@@ -37,15 +36,25 @@ constexpr std::size_t psgVoice = 7;
 
 } // namespace
 
-std::unique_ptr<VgmPlayer> VgmPlayer::Open(std::vector<std::uint8_t> vgm, int sampleRate) {
+std::string VgmPlayer::Refusal(std::span<const std::uint8_t> vgm) {
     const packs::VgmHeaderResult read = packs::ReadVgmHeader(vgm);
-    if (!read.ok() || read.header.chips.empty() || sampleRate <= 0)
-        return nullptr;
+    if (!read.ok())
+        return read.error;
+    if (std::string unsupported = packs::UnsupportedChipsMessage(read.header); !unsupported.empty())
+        return unsupported;
+    if (read.header.chips.empty())
+        return "no sound chips";
     for (const packs::VgmChipClock& chip : read.header.chips) {
-        const bool ours = chip.chip == packs::VgmChip::YM2612 || chip.chip == packs::VgmChip::SN76489;
-        if (!ours || chip.dual || chip.hertz < lowestClock || chip.hertz > highestClock)
-            return nullptr;
+        if (chip.hertz < lowestClock || chip.hertz > highestClock)
+            return "a sound chip clock no board uses";
     }
+    return {};
+}
+
+std::unique_ptr<VgmPlayer> VgmPlayer::Open(std::vector<std::uint8_t> vgm, int sampleRate) {
+    if (sampleRate <= 0 || !Refusal(vgm).empty())
+        return nullptr;
+    const packs::VgmHeaderResult read = packs::ReadVgmHeader(vgm);
     std::unique_ptr<VgmPlayer> player(new VgmPlayer(std::move(vgm), sampleRate));
     player->dataOffset_ = read.header.dataOffset;
     player->loopOffset_ = read.header.loopOffset >= read.header.dataOffset ? read.header.loopOffset : 0;

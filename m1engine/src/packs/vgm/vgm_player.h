@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 namespace vornel::m1::vgm {
@@ -25,8 +27,12 @@ namespace vornel::m1::vgm {
 // skipped, and a loop without waits ends the track instead of spinning.
 class VgmPlayer final : public TrackEmulator {
 public:
-    // Null unless the unpacked bytes are a VGM file with a readable header
-    // whose chips are exactly an SN76489 and/or a YM2612 (single ones).
+    // Why the unpacked bytes cannot be played here, or empty: the header
+    // must be readable and name only an SN76489 and/or a YM2612 at clocks a
+    // board uses, e.g. "unsupported sound chips: YM2151, OKIM6295". Of a
+    // pair of chips the first plays, as in the game music library.
+    static std::string Refusal(std::span<const std::uint8_t> vgm);
+    // Null when Refusal() gives a reason or the rate is not positive.
     static std::unique_ptr<VgmPlayer> Open(std::vector<std::uint8_t> vgm, int sampleRate);
 
     int trackCount() const override { return 1; }
