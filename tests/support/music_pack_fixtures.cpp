@@ -33,8 +33,8 @@ void AppendText(Bytes& bytes, const std::string& text) {
 
 // Register writes of a YM2612 FM note on `channel` (0-5; 3-5 are on the
 // second port): algorithm 7 (all four operators heard), full level, fast
-// attack, sustained, block 4 with the given low frequency bits (0x69: about
-// 440 Hz).
+// attack, sustained, block 4 with the given low frequency bits (0x69: F-number
+// 0x269, about 251 Hz).
 void AppendFmChannelNote(Bytes& data, int channel, std::uint8_t frequencyLow) {
     const std::uint8_t port = channel < 3 ? 0x52 : 0x53;
     const auto offset = static_cast<std::uint8_t>(channel % 3);
