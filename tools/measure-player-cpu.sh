@@ -44,7 +44,7 @@ if [ "${VORNEL_CPU_SCROLL:-0}" = 1 ]; then
     sed -i "s/^title = .*/&$long/" "$folder/m1drivers.ini"
     sed -i -E "s/^(#[0-9]+ [^<]*[^< ])/\1$long/" "$folder"/lists/*/*.lst
 fi
-printf 'REFRESH_RATE:=2\r\nMIXING:=OFF\r\nLIST:=OFF\r\nREPEAT_ONE:=ON\r\n' > "$folder/vornel.ini"
+printf 'REFRESH_RATE:=%s\r\nMIXING:=OFF\r\nLIST:=OFF\r\nREPEAT_ONE:=ON\r\n' "${VORNEL_CPU_RATE:-2}" > "$folder/vornel.ini"
 if [ -n "${VORNEL_CPU_QUERY:-}" ]; then printf 'QUERYWORD:=%s\r\n' "$VORNEL_CPU_QUERY" >>"$folder/vornel.ini"; fi
 
 XDG_RUNTIME_DIR=$runtime SDL_AUDIODRIVER=dummy LANG=C.UTF-8 "$folder/vornel" >"$runtime/log" 2>&1 &
@@ -76,15 +76,19 @@ threads() {
 hz=$(getconf CLK_TCK)
 before=$(ticks "$pid")
 xbefore=$([ -n "$xserver" ] && ticks "$xserver" || echo 0)
+xwakes() { [ -n "$xserver" ] && awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$xserver/status" || echo 0; }
+xwakesbefore=$(xwakes)
 threads >"$runtime/threads.before"
 sleep "$seconds"
 after=$(ticks "$pid")
 xafter=$([ -n "$xserver" ] && ticks "$xserver" || echo 0)
+xwakesafter=$(xwakes)
 threads >"$runtime/threads.after"
 [ -n "$shot" ] && import -window root "$shot"
-awk -v used=$((after - before)) -v xused=$((xafter - xbefore)) -v hz="$hz" -v s="$seconds" 'BEGIN {
+awk -v used=$((after - before)) -v xused=$((xafter - xbefore)) -v xwakes=$((xwakesafter - xwakesbefore)) \
+    -v hz="$hz" -v s="$seconds" 'BEGIN {
     printf "cpu: %.2f %% of one core over %d s\n", 100 * used / hz / s, s
-    printf "x server: %.2f %%\n", 100 * xused / hz / s
+    printf "x server: %.2f %%  %6.1f wake-ups/s\n", 100 * xused / hz / s, xwakes / s
 }'
 awk -v hz="$hz" -v s="$seconds" '
     NR == FNR { ticks[$1] = $3; switches[$1] = $4; next }

@@ -1,5 +1,6 @@
 #include "display/display_area.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -10,6 +11,19 @@ namespace vornel {
 DisplayArea::DisplayArea(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PaintBox1"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    writer_ = X11ImageWriter::Create();
+    if (writer_) {
+        // A window of its own, painted by this widget alone: Qt neither
+        // keeps a copy of it nor paints over it, and asks for a paint event
+        // whenever part of it is exposed. The buttons and other widgets
+        // beside it stay without windows of their own (Qt's default would
+        // give every sibling one), as nothing lies over the display.
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_DontCreateNativeAncestors);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
     setMouseTracking(true);
     setFixedSize(kDisplayWidth, kDisplayHeight);
 }
@@ -21,21 +35,39 @@ void DisplayArea::RenderDisplay(const FrameValues& values, bool advance) {
     const FrameDamage damage = renderer_.RenderFrame(values, advance);
     if (damage.count == 0)
         return;
-    // Painted at once: the frame reaches the screen within this tick, without
+    // Shown at once: the frame reaches the screen within this tick, without
     // another pass of the event loop.
     QRegion changed;
     for (int i = 0; i < damage.count; ++i)
         changed += damage.rects[static_cast<std::size_t>(i)];
-    repaint(changed);
+    if (writer_)
+        ShowBuffer(changed);
+    else
+        repaint(changed);
+}
+
+QPaintEngine* DisplayArea::paintEngine() const {
+    return writer_ ? nullptr : QWidget::paintEngine();
 }
 
 void DisplayArea::paintEvent(QPaintEvent* event) {
+    ShowBuffer(event->region());
+}
+
+void DisplayArea::ShowBuffer(const QRegion& region) {
     BufferLock& lock = renderer_.lock();
     if (!lock.TryLock())
-        return; // a frame is being composed; it asks for its own paint
-    QPainter painter(this);
-    for (const QRect& area : event->region())
-        painter.drawImage(area, renderer_.DisplayBuffer(), area);
+        return; // a frame is being composed; it shows itself
+    if (writer_) {
+        const auto window = static_cast<std::uint32_t>(internalWinId());
+        for (const QRect& area : region)
+            writer_->Put(window, renderer_.DisplayBuffer(), area, area.topLeft(), devicePixelRatioF());
+        writer_->Flush();
+    } else {
+        QPainter painter(this);
+        for (const QRect& area : region)
+            painter.drawImage(area, renderer_.DisplayBuffer(), area);
+    }
     lock.Unlock();
 }
 

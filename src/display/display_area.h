@@ -3,10 +3,12 @@
 #include "display/core/display_pointer.h"
 #include "display/core/display_renderer.h"
 #include "display/window_mover.h"
+#include "display/x11_image_writer.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace vornel {
 
@@ -37,16 +39,23 @@ Q_SIGNALS:
     void released(vornel::DisplayRelease action);
 
 protected:
+    // None where the display writes to its window itself.
+    QPaintEngine* paintEngine() const override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Copies `region` of the composed frame to the screen.
+    void ShowBuffer(const QRegion& region);
     PointerContext Context();
     void ApplyHover(const DisplayHover& hover, QPoint globalPosition);
 
     DisplayRenderer renderer_;
+    // On X11 the frames go from the renderer's buffer straight into the
+    // display's own window; elsewhere through Qt's painting.
+    std::unique_ptr<X11ImageWriter> writer_;
     FrameValues lastValues_;
     std::function<bool()> listLoaded_;
     WindowMover mover_;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct xcb_connection_t;
+
+namespace vornel {
+
+// Copies rectangles of a 32-bit RGB image straight into an X window: one
+// PutImage request per rectangle (split where the server's request limit
+// needs it) and one flush per frame. Qt's own route for a widget's repaint
+// paints into the window's backing store, puts that into a server pixmap and
+// copies the pixmap to the window, which for a display that changes 71
+// times a second costs more than all of its drawing. GUI thread only.
+class X11ImageWriter {
+public:
+    // A writer for the application's X connection, or none where the
+    // platform is not X11 or the screen does not take 32-bit RGB pixels as
+    // they lie in memory (depth 24 or 32 true colour, 32 bits per pixel in
+    // the host's byte order). Requests stay within the server's limit, or
+    // within `requestLimit` bytes where that is given and smaller.
+    static std::unique_ptr<X11ImageWriter> Create(std::uint32_t requestLimit = 0);
+    ~X11ImageWriter();
+
+    // Puts `source` of `image` (Format_RGB32) at `target` in `window`, both
+    // in device-independent pixels scaled by `ratio`; outside the window's
+    // area the server clips.
+    void Put(std::uint32_t window, const QImage& image, const QRect& source, QPoint target, qreal ratio);
+    // Sends the requests put so far.
+    void Flush();
+
+private:
+    X11ImageWriter(xcb_connection_t* connection, std::uint32_t maxRequestBytes);
+    // The depth of `window`, asked once per window; 0 when it takes no
+    // 32-bit pixels.
+    std::uint8_t DepthOf(std::uint32_t window);
+
+    xcb_connection_t* connection_;
+    std::uint32_t gc_ = 0;
+    std::uint32_t gcWindow_ = 0;
+    std::uint32_t depthWindow_ = 0;
+    std::uint8_t depth_ = 0;
+    std::uint32_t maxRequestBytes_;
+    std::vector<std::uint32_t> rows_; // a rectangle's rows side by side
+};
+
+} // namespace vornel
