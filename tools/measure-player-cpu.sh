@@ -8,7 +8,8 @@
 # CPU share and wake-ups (voluntary context switches) a second.
 #
 # With VORNEL_CPU_SCROLL=1 the game titles and song names are made long
-# enough that both text lines of the display scroll. With VORNEL_CPU_QUERY set
+# enough that both text lines of the display scroll; with line1 only the
+# game title scrolls. With VORNEL_CPU_QUERY set
 # the chooser opens with that search text, so the first game it finds plays
 # instead (e.g. VORNEL_CPU_QUERY="FM Sketches": the demo music pack of VGMs).
 #
@@ -39,11 +40,11 @@ cleanup() {
 trap cleanup EXIT
 cp -r "$build/bin/." "$folder/"
 rm -f "$folder/vornel.ini" "$folder/romstatus.ini"
-if [ "${VORNEL_CPU_SCROLL:-0}" = 1 ]; then
-    long=" - a name long enough to scroll across the whole display line"
-    sed -i "s/^title = .*/&$long/" "$folder/m1drivers.ini"
-    sed -i -E "s/^(#[0-9]+ [^<]*[^< ])/\1$long/" "$folder"/lists/*/*.lst
-fi
+long=" - a name long enough to scroll across the whole display line"
+case "${VORNEL_CPU_SCROLL:-0}" in
+1 | line1) sed -i "s/^title = .*/&$long/" "$folder/m1drivers.ini" ;;&
+1) sed -i -E "s/^(#[0-9]+ [^<]*[^< ])/\1$long/" "$folder"/lists/*/*.lst ;;
+esac
 printf 'REFRESH_RATE:=%s\r\nMIXING:=OFF\r\nLIST:=OFF\r\nREPEAT_ONE:=ON\r\n' "${VORNEL_CPU_RATE:-2}" > "$folder/vornel.ini"
 if [ -n "${VORNEL_CPU_QUERY:-}" ]; then printf 'QUERYWORD:=%s\r\n' "$VORNEL_CPU_QUERY" >>"$folder/vornel.ini"; fi
 

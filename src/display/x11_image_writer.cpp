@@ -46,7 +46,7 @@ bool IsRgbVisual(const xcb_screen_t* screen, xcb_visualid_t id) {
 
 } // namespace
 
-std::unique_ptr<X11ImageWriter> X11ImageWriter::Create(std::uint32_t requestLimit) {
+std::unique_ptr<X11ImageWriter> X11ImageWriter::Create(bool shareMemory, std::uint32_t requestLimit) {
     const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)
@@ -60,13 +60,14 @@ std::unique_ptr<X11ImageWriter> X11ImageWriter::Create(std::uint32_t requestLimi
     if (requestLimit != 0)
         maxRequestBytes = std::min(maxRequestBytes, requestLimit);
     maxRequestBytes = std::max(maxRequestBytes, kPutImageHeaderBytes + 4);
-    return std::unique_ptr<X11ImageWriter>(new X11ImageWriter(connection, maxRequestBytes));
+    return std::unique_ptr<X11ImageWriter>(new X11ImageWriter(connection, shareMemory, maxRequestBytes));
 }
 
-X11ImageWriter::X11ImageWriter(xcb_connection_t* connection, std::uint32_t maxRequestBytes)
-    : connection_(connection), maxRequestBytes_(maxRequestBytes) {}
+X11ImageWriter::X11ImageWriter(xcb_connection_t* connection, bool shareMemory, std::uint32_t maxRequestBytes)
+    : connection_(connection), maxRequestBytes_(maxRequestBytes), shareMemory_(shareMemory) {}
 
 X11ImageWriter::~X11ImageWriter() {
+    shared_.reset();
     if (gc_ != 0)
         xcb_free_gc(connection_, gc_);
 }
@@ -97,12 +98,38 @@ void X11ImageWriter::Put(std::uint32_t window, const QImage& image, const QRect&
         xcb_create_gc(connection_, gc_, window, 0, nullptr);
         gcWindow_ = window;
     }
-    // On a scaled screen the pixels are scaled here as Qt would.
-    const QImage scaled = ratio == 1.0 ? QImage() : image.copy(area).scaled(area.size() * ratio);
-    const QImage& pixels = ratio == 1.0 ? image : scaled;
-    const QRect from = ratio == 1.0 ? area : scaled.rect();
-    const QPoint at = (target + (area.topLeft() - source.topLeft())) * ratio;
+    const QPoint at = target + (area.topLeft() - source.topLeft());
+    sharedUsed_ = false;
+    if (ratio != 1.0) {
+        // On a scaled screen the pixels are scaled here as Qt would.
+        const QImage scaled = image.copy(area).scaled(area.size() * ratio);
+        PutThroughSocket(window, depth, scaled, scaled.rect(), at * ratio);
+    } else if (X11SharedImage* shared = SharedImageFor(image.size())) {
+        // The shared image mirrors `image` pixel for pixel, so a request the
+        // server takes late finds newer pixels of the same place.
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(shared->Row(y) + area.left(), image.constScanLine(y) + area.left() * 4,
+                        static_cast<std::size_t>(area.width()) * 4);
+        shared->PutTo(window, gc_, depth, area, at);
+        sharedUsed_ = true;
+    } else {
+        PutThroughSocket(window, depth, image, area, at);
+    }
+}
 
+X11SharedImage* X11ImageWriter::SharedImageFor(QSize size) {
+    if (!shareMemory_)
+        return nullptr;
+    if (!shared_ || shared_->size() != size) {
+        shared_ = X11SharedImage::Create(connection_, size);
+        // Without it once, the server never shares memory with this process.
+        shareMemory_ = shared_ != nullptr;
+    }
+    return shared_.get();
+}
+
+void X11ImageWriter::PutThroughSocket(std::uint32_t window, std::uint8_t depth, const QImage& pixels, const QRect& from,
+                                      QPoint at) {
     // Pieces of whole rows where the limit allows, else of part rows.
     const int pixelsPerRequest = static_cast<int>((maxRequestBytes_ - kPutImageHeaderBytes) / 4);
     const int pieceWidth = std::min(from.width(), pixelsPerRequest);

@@ -84,27 +84,35 @@ protected:
     std::uint32_t id = 0;
 };
 
-TEST_F(X11WindowTest, RectanglesArriveWhereTheyAreSentAndSplitToTheRequestLimit) {
+TEST_F(X11WindowTest, RectanglesArriveWhereTheyAreSentThroughSharedMemoryOrTheSocket) {
     const QImage image = Pattern(300, 200);
     struct Case {
         const char* what;
+        bool shareMemory;
         std::uint32_t requestLimit; // 0: the server's
         QRect source;
         QPoint target;
         QRect expectedSource; // what of the image arrives, at target
     };
     const Case cases[] = {
-        {"one request", 0, QRect(10, 20, 50, 40), QPoint(5, 7), QRect(10, 20, 50, 40)},
-        {"three rows a request", 24 + 3 * 120 * 4, QRect(0, 0, 120, 100), QPoint(30, 40), QRect(0, 0, 120, 100)},
-        {"a row larger than the limit", 64, QRect(100, 50, 60, 5), QPoint(0, 0), QRect(100, 50, 60, 5)},
-        {"cut to the image", 0, QRect(280, 190, 50, 50), QPoint(200, 100), QRect(280, 190, 20, 10)},
+        {"shared memory", true, 0, QRect(10, 20, 50, 40), QPoint(5, 7), QRect(10, 20, 50, 40)},
+        {"shared memory, cut to the image", true, 0, QRect(280, 190, 50, 50), QPoint(200, 100),
+         QRect(280, 190, 20, 10)},
+        {"socket, one request", false, 0, QRect(10, 20, 50, 40), QPoint(5, 7), QRect(10, 20, 50, 40)},
+        {"socket, three rows a request", false, 24 + 3 * 120 * 4, QRect(0, 0, 120, 100), QPoint(30, 40),
+         QRect(0, 0, 120, 100)},
+        {"socket, a row larger than the limit", false, 64, QRect(100, 50, 60, 5), QPoint(0, 0), QRect(100, 50, 60, 5)},
+        {"socket, cut to the image", false, 0, QRect(280, 190, 50, 50), QPoint(200, 100), QRect(280, 190, 20, 10)},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        auto writer = X11ImageWriter::Create(test.requestLimit);
+        auto writer = X11ImageWriter::Create(test.shareMemory, test.requestLimit);
         ASSERT_TRUE(writer);
+        // What an earlier frame left in the window is covered.
+        writer->Put(id, Pattern(400, 300).mirrored(), QRect(0, 0, 400, 300), QPoint(0, 0), 1.0);
         writer->Put(id, image, test.source, test.target, 1.0);
         writer->Flush();
+        EXPECT_EQ(writer->SharedMemoryUsed(), test.shareMemory) << "Xvfb shares memory with its clients";
         const QRect arrived(test.target, test.expectedSource.size());
         const QImage expected = image.copy(test.expectedSource);
         EXPECT_EQ(WaitFor(id, arrived, expected), expected);
