@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace vornel {
@@ -17,7 +18,18 @@ std::size_t BytesFor(QSize size) {
     return static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
 }
 
+// Files can be handed over a local socket only; an X server reached over
+// the network (as through ssh) cannot take them.
+bool OnLocalSocket(xcb_connection_t* connection) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    return getsockname(xcb_get_file_descriptor(connection), reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+           address.ss_family == AF_UNIX;
+}
+
 bool ServerSharesFiles(xcb_connection_t* connection) {
+    if (!OnLocalSocket(connection))
+        return false;
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
     if (!extension || !extension->present)
         return false;
