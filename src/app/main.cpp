@@ -58,13 +58,6 @@ int main(int argc, char* argv[]) {
     // The player places its own windows, which needs X11 (XWayland on Wayland).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
-    // Over shared memory, Qt's X11 backing store makes a round trip to the X
-    // server before painting again over a region it has just sent, which the
-    // display does on every frame (the meters): two extra wake-ups of the GUI
-    // thread and one of Qt's X event thread per frame. The display's changed
-    // rectangles are small, so sending them through the socket costs less.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
 
     // Known before the application object exists, since the multi-instance
     // setting in the program folder decides whether this start goes on.
