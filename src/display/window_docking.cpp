@@ -108,6 +108,14 @@ void WindowDocking::StartPoll() {
     PlaceAtStart();
 }
 
+// While the window manager maps the windows it reports places and sizes of
+// its own (a window where it mapped it, before the program's placement has
+// reached it). None of them is the user's move or resize, and the start
+// places are taken again once the windows are mapped.
+bool WindowDocking::StartPending() const {
+    return startTimer_.isActive();
+}
+
 void WindowDocking::SetWindows(const QList<QWidget*>& windowsInCreationOrder, QWidget* main, QWidget* trackList,
                                QWidget* mixer) {
     entries_.clear();
@@ -231,8 +239,10 @@ void WindowDocking::Carry(const WindowRect& main) {
         const Entry& entry = entries_[i];
         const bool carried = (entry.role == DockRole::TrackList && attachment.CarriesList()) ||
                              (entry.role == DockRole::Mixer && attachment.CarriesMixer());
+        // The size is the window's frame as it is now: the known rectangle
+        // may have been taken before the window manager framed the window.
         if (carried && entry.window && entry.window->isVisible())
-            PlaceWindow(static_cast<int>(i), entry.known.translated(delta));
+            PlaceWindow(static_cast<int>(i), QRect(entry.known.topLeft() + delta, OuterRect(entry.window).size()));
     }
 }
 
@@ -329,7 +339,7 @@ void WindowDocking::WindowMoved(int index, bool spontaneous) {
     }
     if (ReportedBack(entry, frame, false) || frame.topLeft() == entry.known.topLeft())
         return;
-    if (!window->isVisible() || window->isMinimized()) {
+    if (!window->isVisible() || window->isMinimized() || StartPending()) {
         entry.known = frame;
         return;
     }
@@ -395,7 +405,7 @@ void WindowDocking::WindowResized(int index, bool spontaneous) {
         return;
     }
     qCDebug(lcDocking) << "resized" << window->objectName() << frame << "known" << entry.known;
-    if (ReportedBack(entry, frame, true) || !resized)
+    if (ReportedBack(entry, frame, true) || !resized || StartPending())
         return;
     // A window manager in the middle of its own resize overrides the size a
     // program asks for, so the dragged edges are snapped once its steps have

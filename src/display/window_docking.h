@@ -89,6 +89,7 @@ private:
     void CentreFirstRunGroup();
     void PlaceAtStart();
     void StartPoll();
+    bool StartPending() const;
 
     const Settings& settings_;
     std::vector<Entry> entries_;

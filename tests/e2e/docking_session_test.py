@@ -155,23 +155,16 @@ class DockingSession(PlayerFolderSession, unittest.TestCase):
         if SHOT:
             subprocess.run(["import", "-window", "root", SHOT], timeout=30)
 
-        # The next start keeps the places stored by this one. On a busy
-        # machine the track list has now and then come back one title bar
-        # shorter (twice in one afternoon, never since): a start-up race that
-        # is not understood yet. The stored settings must hold the places
-        # exactly; the windows get a second start before that counts.
+        # The next start keeps the places stored by this one, also where the
+        # window manager first reports the main window where it mapped it,
+        # before the stored place has reached it (common on a busy machine).
         self.quit(wait_for_window(CAPTION))
         stored = self.stored_places()
         self.start()
         reached = reaches(self.windows(), now)
-        if reached != now:
-            print(f"after the next start {reached}, expected {now}; starting once more", file=sys.stderr)
-            self.quit(wait_for_window(CAPTION))
-            self.assertEqual(self.stored_places(), stored)
-            self.start()
-            reached = reaches(self.windows(), now)
         self.assertEqual(reached, now)
         self.quit(wait_for_window(CAPTION))
+        self.assertEqual(self.stored_places(), stored)
 
     def stored_places(self):
         with open(os.path.join(self.folder, "vornel.ini"), encoding="latin-1") as settings:
