@@ -1,6 +1,6 @@
 #!/bin/bash
 # Measures how long the player takes from its start until its main window is
-# shown (found by `xdotool search --onlyvisible`), for one or more program
+# mapped (reported by the X server to `xev`), for one or more program
 # folders, under Xvfb. Each folder is copied from the build's program folder
 # with the folder's own m1drivers.ini put in, so lists can be compared; a
 # folder given instead of a list is a whole program folder (e.g. one with
@@ -39,6 +39,7 @@ cleanup() {
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     fi
+    kill "${xev_pid:-}" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -59,23 +60,28 @@ for i in "${!lists[@]}"; do
     chmod 700 "$work/run$i"
 done
 
-# One start: prints the ms until the window is visible.
+# The X server reports every top-level window that is mapped; waiting for
+# that report costs no time, where polling with xdotool would take a core
+# from the player while it starts.
+coproc XEV { exec xev -root -event substructure; }
+xev_pid=$XEV_PID
+
+# One start: prints the ms until the main window is mapped (the first window
+# the player maps with the track list and mixer closed).
 start() {
     local folder=$work/program$1 runtime=$work/run$1
     rm -f "$folder/vornel.ini" "$folder/romstatus.ini"
     printf 'MIXING:=OFF\r\nLIST:=OFF\r\n' >"$folder/vornel.ini"
     cat "$work/settings$1" >>"$folder/vornel.ini"
-    local begin now
-    begin=$(date +%s%N)
+    local begin=$EPOCHREALTIME line
     XDG_RUNTIME_DIR=$runtime SDL_AUDIODRIVER=dummy LANG=C.UTF-8 "$folder/vornel" >"$runtime/log" 2>&1 &
     pid=$!
-    for _ in $(seq 2000); do
-        if xdotool search --onlyvisible --name '^Vornel v' >/dev/null 2>&1; then
-            now=$(date +%s%N)
-            echo $(((now - begin) / 1000000))
+    while read -r -t 20 line <&"${XEV[0]}"; do
+        if [[ $line == MapNotify* ]]; then
+            local now=$EPOCHREALTIME
+            echo $(((${now/./} - ${begin/./}) / 1000))
             break
         fi
-        sleep 0.003
     done
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true

@@ -74,13 +74,21 @@ void BuildCatalogue(const EngineApi& engine, CatalogueState& state) {
     }
 }
 
+std::future<CatalogueState> BuildCatalogueInBackground(const EngineApi& engine) {
+    return std::async(std::launch::async, [engine] {
+        CatalogueState state;
+        BuildCatalogue(engine, state);
+        return state;
+    });
+}
+
+QString ListFolderFor(int languageInUse) {
+    return languageInUse == 1 ? QStringLiteral("lists/jp/") : QStringLiteral("lists/en/");
+}
+
 bool ApplyLanguage(CatalogueState& state, int languageInUse, const QString& programFolder) {
-    if (languageInUse == 1) {
-        state.ListFolder = QStringLiteral("lists/jp/");
-        return LoadGameNames(state, programFolder);
-    }
-    state.ListFolder = QStringLiteral("lists/en/");
-    return true;
+    state.ListFolder = ListFolderFor(languageInUse);
+    return languageInUse != 1 || LoadGameNames(state, programFolder);
 }
 
 QString OutdatedTitleFileWarning(const QString& programFolder, const QString& listFolder) {

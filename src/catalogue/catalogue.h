@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <future>
+
 namespace vornel {
 
 // The catalogue of every game the engine supports. Built once at start-up on
@@ -21,6 +23,15 @@ struct CatalogueState {
 // one record per game, in game number order, with the maker normalised.
 // Status is Missing, HasList empty and PlayCount 0 for every record.
 void BuildCatalogue(const EngineApi& engine, CatalogueState& state);
+
+// BuildCatalogue on another thread (the engine may be called from any
+// thread), for a start-up that has other work to do meanwhile. The state
+// holds Catalogue and GameCount.
+std::future<CatalogueState> BuildCatalogueInBackground(const EngineApi& engine);
+
+// The folder of the track lists, below the program folder, for the language
+// of this run (0 English, 1 Japanese).
+QString ListFolderFor(int languageInUse);
 
 // Chooses ListFolder for the language of this run (0 English, 1 Japanese)
 // and, for Japanese, loads the localized titles. Returns false when the

@@ -177,13 +177,12 @@ void TForm1::FormCreate(const ProgramFolders& folders) {
     ConfigureAndStartEngine(engineLibrary_->api(), settings_, &EngineEventHandler::EngineEvent);
 
     player_.ListMode = false;
-    BuildCatalogue(engineLibrary_->api(), catalogue_);
+    // A catalogue of many thousand games is built while the other windows
+    // are made; AttachWindows takes it over.
+    pendingCatalogue_ = BuildCatalogueInBackground(engineLibrary_->api());
+    catalogue_.ListFolder = ListFolderFor(settings_.LanguageInUse);
     engineLibrary_->api().setoption(ENGINE_OPT_NORMALIZE, player_.NormalizeOn ? 1 : 0);
     btnRepeat->setChecked(settings_.REPEAT_ONE);
-    if (!ApplyLanguage(catalogue_, settings_.LanguageInUse, ProgramFolder)) {
-        QMessageBox::warning(this, QStringLiteral("VornelM1 Warning"),
-                             OutdatedTitleFileWarning(ProgramFolder, catalogue_.ListFolder));
-    }
     player_.TrackList.clear();
 
     volume_->ChooseMixerLine();
@@ -253,7 +252,18 @@ void TForm1::StepVolume(int delta) {
     pbVolume->StepVolume(delta);
 }
 
+void TForm1::TakeCatalogue() {
+    CatalogueState built = pendingCatalogue_.get();
+    catalogue_.Catalogue = std::move(built.Catalogue);
+    catalogue_.GameCount = built.GameCount;
+    if (!ApplyLanguage(catalogue_, settings_.LanguageInUse, ProgramFolder)) {
+        QMessageBox::warning(this, QStringLiteral("VornelM1 Warning"),
+                             OutdatedTitleFileWarning(ProgramFolder, catalogue_.ListFolder));
+    }
+}
+
 void TForm1::AttachWindows(const SecondaryWindows& windows) {
+    TakeCatalogue();
     windows_ = windows;
     windows_.romBrowser->FormCreate(RomBrowserContext{settings_, catalogue_, engineLibrary_->api(), ProgramFolder, this,
                                                       windows_.romInfo, windows_.options, [this] { ReloadGames(); }});

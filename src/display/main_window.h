@@ -73,7 +73,8 @@ public:
                     QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Called once the other five windows exist.
+    // Called once the other five windows exist; the catalogue is complete
+    // from then on.
     void AttachWindows(const SecondaryWindows& windows);
 
     // Raises the window a second instance asked for (main window, or the
@@ -170,6 +171,7 @@ protected:
 private:
     void FormCreate(const ProgramFolders& folders);
     void FormShow();
+    void TakeCatalogue();
     void CreateControls();
     void Timer1Timer();
     void WriteSettingsFile();
@@ -215,6 +217,7 @@ private:
     PlayerState player_;
     LevelRings levels_;
     CatalogueState catalogue_;
+    std::future<CatalogueState> pendingCatalogue_; // until AttachWindows
     MixerState mixer_;
     std::atomic<bool> EnginePumpOn{false};
     bool IdleThreadAlive = false;

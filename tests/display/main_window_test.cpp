@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -556,6 +557,22 @@ protected:
     }
     QString list_;
 };
+
+// The track list of a game loaded after a start comes from the list folder
+// of the language in use, which the start chooses before the first load.
+TEST_F(ReloadGamesTest, TheFirstLoadReadsTheTrackListOfTheLanguageInUse) {
+    ASSERT_TRUE(QDir(folder_.path()).mkpath(QStringLiteral("lists/en")));
+    QFile shipped(QStringLiteral(VORNEL_PROGRAM_FOLDER "/lists/en/bluefin.lst"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QFile list(folder_.path() + QStringLiteral("/lists/en/bluefin.lst"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(shipped.readAll().replace("Into the Reef", "Dive Start"));
+    list.close();
+    LoadFromTheBrowser(QStringLiteral("bluefin"));
+    const auto& entries = form_->player().TrackList;
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [](const TTrackList& entry) { return entry.Title == QStringLiteral("Dive Start"); }));
+}
 
 // What the ROM browser's import leads to: the engine starts again with the
 // new pack list, the loaded game is left with its mixer saved, and the new
