@@ -15,7 +15,7 @@ import sys
 import time
 import unittest
 
-from session_support import CAPTION, PlayerFolderSession, wait_for_window, xdotool
+from session_support import CAPTION, PlayerFolderSession, wait_for_window, wait_for_window_manager, xdotool
 
 PlayerFolderSession.BUILT_PROGRAM_FOLDER = sys.argv.pop(1)
 WINDOW_MANAGER = sys.argv.pop(1) if len(sys.argv) > 1 else "openbox"
@@ -95,6 +95,7 @@ class DockingSession(PlayerFolderSession, unittest.TestCase):
         command = {"openbox": ["openbox", "--sm-disable"], "xfwm4": ["xfwm4", "--replace"]}[WINDOW_MANAGER]
         cls.window_manager = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         time.sleep(1)
+        wait_for_window_manager(cls.window_manager)
 
     @classmethod
     def tearDownClass(cls):

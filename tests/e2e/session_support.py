@@ -30,6 +30,21 @@ def wait_for_window(name, timeout=60.0):
     raise AssertionError(f"no window named {name!r}")
 
 
+def wait_for_window_manager(process, timeout=20.0):
+    """Returns once the window manager started as `process` has announced
+    itself on the root window; fails when it does not (xfwm4 without a
+    session bus ends at once), rather than letting a session go on with
+    windows that have no frames."""
+    deadline = time.time() + timeout
+    while time.time() < deadline and process.poll() is None:
+        root = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True,
+                              timeout=30).stdout
+        if "window id" in root:
+            return
+        time.sleep(0.2)
+    raise AssertionError(f"the window manager {process.args[0]} did not start (exit status {process.poll()})")
+
+
 def window_property(window, name):
     result = subprocess.run(["xprop", "-id", window, name], capture_output=True, text=True, timeout=30)
     return result.stdout.strip()

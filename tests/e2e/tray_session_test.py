@@ -17,7 +17,7 @@ import sys
 import time
 import unittest
 
-from session_support import CAPTION, PlayerFolderSession, wait_for_window, xdotool
+from session_support import CAPTION, PlayerFolderSession, wait_for_window, wait_for_window_manager, xdotool
 
 PlayerFolderSession.BUILT_PROGRAM_FOLDER = sys.argv.pop(1)
 WINDOW_MANAGER = sys.argv.pop(1)
@@ -60,6 +60,7 @@ class TraySession(PlayerFolderSession, unittest.TestCase):
         command = {"openbox": ["openbox", "--sm-disable"], "xfwm4": ["xfwm4", "--replace"]}[WINDOW_MANAGER]
         cls.helpers = [subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)]
         time.sleep(1.5)
+        wait_for_window_manager(cls.helpers[0])
         cls.helpers.append(subprocess.Popen(
             ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "120",
              "--height", "28"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
