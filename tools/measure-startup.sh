@@ -1,25 +1,33 @@
 #!/bin/bash
 # Measures how long the player takes from its start until its main window is
-# mapped (reported by the X server to `xev`), for one or more program
-# folders, under Xvfb. Each folder is copied from the build's program folder
-# with the folder's own m1drivers.ini put in, so lists can be compared; a
-# folder given instead of a list is a whole program folder (e.g. one with
-# music packs imported) and is copied as it is, with the build's player. The
-# starts of all lists are interleaved, round by round, and the median of each
-# list's starts is printed in ms. The player starts without romstatus.ini, and
-# with the track list and mixer windows closed.
+# shown, for one or more program folders, under Xvfb. Each folder is copied
+# from the build's program folder with the folder's own m1drivers.ini put
+# in, so lists can be compared; a folder given instead of a list is a whole
+# program folder (e.g. one with music packs imported) and is copied as it is,
+# with the build's player. The starts of all lists are interleaved, round by
+# round, and the median of each list's starts is printed in ms. The player
+# starts without romstatus.ini, and with the track list and mixer windows
+# closed.
 #
-# Usage: tools/measure-startup.sh [-b build folder] [-n rounds, default 5] list.ini|folder...
+# The window counts as shown when `xdotool search --onlyvisible` first finds
+# it (-m xdotool, the default), or when the X server reports it mapped
+# (-m map). Polling with xdotool takes a core from the player while it
+# starts, which weighs more with a long list, whose reading runs on the
+# other core; waiting for the X server's report costs nothing.
+#
+# Usage: tools/measure-startup.sh [-b build folder] [-n rounds, default 5] [-m xdotool|map] list.ini|folder...
 #   e.g. tools/make-big-driver-list.sh > /tmp/big.ini
 #        tools/measure-startup.sh build/bin/m1drivers.ini /tmp/big.ini
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build
 rounds=5
-while getopts "b:n:" option; do
+seen=xdotool
+while getopts "b:n:m:" option; do
     case $option in
     b) build=$OPTARG ;;
     n) rounds=$OPTARG ;;
+    m) seen=$OPTARG ;;
     *) exit 2 ;;
     esac
 done
@@ -29,7 +37,7 @@ lists=()
 for list in "$@"; do lists+=("$(realpath "$list")"); done
 
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" -b "$build" -n "$rounds" "${lists[@]}"
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" -b "$build" -n "$rounds" -m "$seen" "${lists[@]}"
 fi
 
 work=$(mktemp -d /tmp/vornel-startup-XXXXXX)
@@ -60,29 +68,47 @@ for i in "${!lists[@]}"; do
     chmod 700 "$work/run$i"
 done
 
-# The X server reports every top-level window that is mapped; waiting for
-# that report costs no time, where polling with xdotool would take a core
-# from the player while it starts.
-coproc XEV { exec xev -root -event substructure; }
-xev_pid=$XEV_PID
+if [ "$seen" = map ]; then
+    coproc XEV { exec xev -root -event substructure; }
+    xev_pid=$XEV_PID
+fi
 
-# One start: prints the ms until the main window is mapped (the first window
-# the player maps with the track list and mixer closed).
+# Waits until the started player's main window is shown; prints the ms since
+# `begin` (microseconds).
+wait_until_shown() {
+    local begin=$1 line now
+    if [ "$seen" = map ]; then
+        # The first top-level window the player maps, with the track list and
+        # mixer closed, is the main window.
+        while read -r -t 20 line <&"${XEV[0]}"; do
+            if [[ $line == MapNotify* ]]; then
+                now=$EPOCHREALTIME
+                echo $(((${now/./} - begin) / 1000))
+                return
+            fi
+        done
+        return
+    fi
+    for _ in $(seq 2000); do
+        if xdotool search --onlyvisible --name '^Vornel v' >/dev/null 2>&1; then
+            now=$EPOCHREALTIME
+            echo $(((${now/./} - begin) / 1000))
+            return
+        fi
+        sleep 0.003
+    done
+}
+
+# One start: prints the ms until the window is shown.
 start() {
     local folder=$work/program$1 runtime=$work/run$1
     rm -f "$folder/vornel.ini" "$folder/romstatus.ini"
     printf 'MIXING:=OFF\r\nLIST:=OFF\r\n' >"$folder/vornel.ini"
     cat "$work/settings$1" >>"$folder/vornel.ini"
-    local begin=$EPOCHREALTIME line
+    local begin=$EPOCHREALTIME
     XDG_RUNTIME_DIR=$runtime SDL_AUDIODRIVER=dummy LANG=C.UTF-8 "$folder/vornel" >"$runtime/log" 2>&1 &
     pid=$!
-    while read -r -t 20 line <&"${XEV[0]}"; do
-        if [[ $line == MapNotify* ]]; then
-            local now=$EPOCHREALTIME
-            echo $(((${now/./} - ${begin/./}) / 1000))
-            break
-        fi
-    done
+    wait_until_shown "${begin/./}"
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     pid=""
