@@ -10,9 +10,11 @@
 
 namespace vornel {
 
-// The catalogue of every game the engine supports. Built once at start-up on
-// the GUI thread and kept until exit; Catalogue[i].GameNo == i always, and
-// the list is never reordered (sorted views keep their own lists).
+// The catalogue of every game the engine supports, owned by the GUI thread.
+// Built at start-up (on another thread, then handed over before any window
+// uses it) and again when the games are read anew; Catalogue[i].GameNo == i
+// always, and the list is never reordered (sorted views keep their own
+// lists).
 struct CatalogueState {
     RomCatalogue Catalogue;
     int GameCount = 0;
