@@ -72,10 +72,10 @@ X11ImageWriter::~X11ImageWriter() {
         xcb_free_gc(connection_, gc_);
 }
 
-std::uint8_t X11ImageWriter::DepthOf(std::uint32_t window) {
-    if (window == depthWindow_)
+std::uint8_t X11ImageWriter::TargetDepth(std::uint32_t window) {
+    if (window == target_)
         return depth_;
-    depthWindow_ = window;
+    target_ = window;
     depth_ = 0;
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
@@ -83,21 +83,21 @@ std::uint8_t X11ImageWriter::DepthOf(std::uint32_t window) {
         TakesWordPixels(xcb_get_setup(connection_), geometry->depth))
         depth_ = geometry->depth;
     std::free(geometry);
+    if (gc_ != 0)
+        xcb_free_gc(connection_, gc_);
+    gc_ = 0;
+    if (depth_ != 0) {
+        gc_ = xcb_generate_id(connection_);
+        xcb_create_gc(connection_, gc_, window, 0, nullptr);
+    }
     return depth_;
 }
 
 void X11ImageWriter::Put(std::uint32_t window, const QImage& image, const QRect& source, QPoint target, qreal ratio) {
     const QRect area = source & image.rect();
-    const std::uint8_t depth = window != 0 ? DepthOf(window) : 0;
+    const std::uint8_t depth = window != 0 ? TargetDepth(window) : 0;
     if (area.isEmpty() || depth == 0 || image.format() != QImage::Format_RGB32)
         return;
-    if (gcWindow_ != window) {
-        if (gc_ != 0)
-            xcb_free_gc(connection_, gc_);
-        gc_ = xcb_generate_id(connection_);
-        xcb_create_gc(connection_, gc_, window, 0, nullptr);
-        gcWindow_ = window;
-    }
     const QPoint at = target + (area.topLeft() - source.topLeft());
     sharedUsed_ = false;
     if (ratio != 1.0) {

@@ -16,11 +16,12 @@ namespace vornel {
 // Copies rectangles of a 32-bit RGB image straight into an X window, and
 // sends them with one flush per frame. Where the X server runs on this
 // machine, the image's rectangles are copied into memory shared with it and
-// each goes by a small request; elsewhere the pixels go through the socket in
-// PutImage requests (split where the server's request limit needs it). Qt's own route for a widget's repaint
-// paints into the window's backing store, puts that into a server pixmap and
-// copies the pixmap to the window, which for a display that changes 71
-// times a second costs more than all of its drawing. GUI thread only.
+// each goes by a small request; elsewhere the pixels go through the socket
+// in PutImage requests (split where the server's request limit needs it).
+// Qt's own route for a widget's repaint paints into the window's backing
+// store, puts that into a server pixmap and copies the pixmap to the window,
+// which for a display that changes 71 times a second costs more than all of
+// its drawing. GUI thread only.
 class X11ImageWriter {
 public:
     // A writer for the application's X connection, or none where the
@@ -43,19 +44,19 @@ public:
 
 private:
     X11ImageWriter(xcb_connection_t* connection, bool shareMemory, std::uint32_t maxRequestBytes);
-    // The depth of `window`, asked once per window; 0 when it takes no
-    // 32-bit pixels.
-    std::uint8_t DepthOf(std::uint32_t window);
+    // Makes `window` the target: its depth is asked and a graphics context
+    // made for it once per window. Returns the depth, 0 when the window
+    // takes no 32-bit pixels.
+    std::uint8_t TargetDepth(std::uint32_t window);
     // The shared image for images of `size`, made on first use; none when
     // the server does not share memory.
     X11SharedImage* SharedImageFor(QSize size);
     void PutThroughSocket(std::uint32_t window, std::uint8_t depth, const QImage& pixels, const QRect& from, QPoint at);
 
     xcb_connection_t* connection_;
-    std::uint32_t gc_ = 0;
-    std::uint32_t gcWindow_ = 0;
-    std::uint32_t depthWindow_ = 0;
-    std::uint8_t depth_ = 0;
+    std::uint32_t target_ = 0; // the window of the last Put
+    std::uint8_t depth_ = 0;   // its depth
+    std::uint32_t gc_ = 0;     // a graphics context for it
     std::uint32_t maxRequestBytes_;
     std::vector<std::uint32_t> rows_; // a rectangle's rows side by side
     bool shareMemory_;
