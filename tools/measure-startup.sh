@@ -15,7 +15,10 @@
 # starts, which weighs more with a long list, whose reading runs on the
 # other core; waiting for the X server's report costs nothing.
 #
-# Usage: tools/measure-startup.sh [-b build folder] [-n rounds, default 5] [-m xdotool|map] list.ini|folder...
+# With -p it also prints, for each list, the median time of each step of the
+# start as the player itself marks it (the logging category vornel.startup).
+#
+# Usage: tools/measure-startup.sh [-b build folder] [-n rounds, default 5] [-m xdotool|map] [-p] list.ini|folder...
 #   e.g. tools/make-big-driver-list.sh > /tmp/big.ini
 #        tools/measure-startup.sh build/bin/m1drivers.ini /tmp/big.ini
 set -euo pipefail
@@ -23,21 +26,23 @@ cd "$(dirname "$0")/.."
 build=build
 rounds=5
 seen=xdotool
-while getopts "b:n:m:" option; do
+steps=""
+while getopts "b:n:m:p" option; do
     case $option in
     b) build=$OPTARG ;;
     n) rounds=$OPTARG ;;
     m) seen=$OPTARG ;;
+    p) steps=-p ;;
     *) exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
-[ $# -gt 0 ] || { echo "usage: $0 [-b build] [-n rounds] list.ini|folder..." >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: $0 [-b build] [-n rounds] [-m xdotool|map] [-p] list.ini|folder..." >&2; exit 2; }
 lists=()
 for list in "$@"; do lists+=("$(realpath "$list")"); done
 
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" -b "$build" -n "$rounds" -m "$seen" "${lists[@]}"
+    exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" -b "$build" -n "$rounds" -m "$seen" $steps "${lists[@]}"
 fi
 
 work=$(mktemp -d /tmp/vornel-startup-XXXXXX)
@@ -106,13 +111,23 @@ start() {
     printf 'MIXING:=OFF\r\nLIST:=OFF\r\n' >"$folder/vornel.ini"
     cat "$work/settings$1" >>"$folder/vornel.ini"
     local begin=$EPOCHREALTIME
-    XDG_RUNTIME_DIR=$runtime SDL_AUDIODRIVER=dummy LANG=C.UTF-8 "$folder/vornel" >"$runtime/log" 2>&1 &
+    XDG_RUNTIME_DIR=$runtime SDL_AUDIODRIVER=dummy LANG=C.UTF-8 QT_LOGGING_RULES=${steps:+vornel.startup.debug=true} \
+        "$folder/vornel" >"$runtime/log" 2>&1 &
     pid=$!
     wait_until_shown "${begin/./}"
+    if [ -n "$steps" ]; then
+        sleep 0.2 # the steps after the window is shown
+        sed -n 's/^vornel\.startup: \(.*\) at \([0-9.]*\) ms$/\1\t\2/p' "$runtime/log" >>"$work/steps$1"
+    fi
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     pid=""
     sleep 0.3
+}
+
+# The median of the numbers on standard input.
+median() {
+    sort -n | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
 }
 
 for round in $(seq "$rounds"); do
@@ -127,7 +142,11 @@ for round in $(seq "$rounds"); do
     done
 done
 for i in "${!lists[@]}"; do
-    printf '%s: %s ms (median of %s: %s)\n' "${lists[$i]}" \
-        "$(sort -n "$work/times$i" | awk '{ t[NR] = $1 } END { print (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }')" \
-        "$rounds" "$(paste -sd' ' "$work/times$i")"
+    printf '%s: %s ms (median of %s: %s)\n' "${lists[$i]}" "$(median <"$work/times$i")" "$rounds" \
+        "$(paste -sd' ' "$work/times$i")"
+    if [ -n "$steps" ] && [ -s "$work/steps$i" ]; then
+        cut -f1 "$work/steps$i" | awk '!seen[$0]++' | while IFS= read -r step; do
+            printf '    %-36s %s ms\n' "$step" "$(awk -F'\t' -v step="$step" '$1 == step { print $2 }' "$work/steps$i" | median)"
+        done
+    fi
 done

@@ -2,6 +2,7 @@
 #include "app/stale_temporaries.h"
 #include "catalogue/ui/rom_browser_dialog.h"
 #include "catalogue/ui/rom_info_dialog.h"
+#include "common/startup_trace.h"
 #include "display/core/program_fonts.h"
 #include "display/main_window.h"
 #include "engine/engine_library.h"
@@ -55,6 +56,7 @@ protected:
 
 int main(int argc, char* argv[]) {
     using namespace vornel;
+    StartStartupTrace();
     // The player places its own windows, which needs X11 (XWayland on Wayland).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");

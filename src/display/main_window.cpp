@@ -5,6 +5,7 @@
 #include "app/settings_file.h"
 #include "catalogue/ui/rom_browser_dialog.h"
 #include "catalogue/ui/rom_info_dialog.h"
+#include "common/startup_trace.h"
 #include "display/display_area.h"
 #include "display/main_context_menu.h"
 #include "display/picture_button.h"
@@ -174,7 +175,9 @@ void TForm1::FormCreate(const ProgramFolders& folders) {
         EngineEventContext{player_, settings_, engineLibrary_->api(), levels_, *this, *controller_,
                            catalogue_.Catalogue, EnginePumpOn, ProgramFolder, clock},
         this);
+    MarkStartupStep("engine start");
     ConfigureAndStartEngine(engineLibrary_->api(), settings_, &EngineEventHandler::EngineEvent);
+    MarkStartupStep("engine started (driver list read)");
 
     player_.ListMode = false;
     // A catalogue of many thousand games is built while the other windows
@@ -263,7 +266,9 @@ void TForm1::TakeCatalogue() {
 }
 
 void TForm1::AttachWindows(const SecondaryWindows& windows) {
+    MarkStartupStep("windows made");
     TakeCatalogue();
+    MarkStartupStep("catalogue taken");
     windows_ = windows;
     windows_.romBrowser->FormCreate(RomBrowserContext{settings_, catalogue_, engineLibrary_->api(), ProgramFolder, this,
                                                       windows_.romInfo, windows_.options, [this] { ReloadGames(); }});
@@ -296,8 +301,11 @@ void TForm1::AttachWindows(const SecondaryWindows& windows) {
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!idleThread_ && !closing_)
+    if (!idleThread_ && !closing_) {
+        MarkStartupStep("main window shown");
         FormShow();
+        MarkStartupStep("main window ready");
+    }
 }
 
 void TForm1::FormShow() {
